@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CIFunc.h"
-#include "CIMimeFile.h"
+#include "CIFile.h"
 #include "CIMimeImpl.h"
 #include "CIMimeText.h"
 #include "Clock.h"
@@ -39,8 +39,8 @@ std::string MakeBoundary(const char* prefix, const std::string& previous) {
 // True when `needle` occurs anywhere in the file; a file that cannot be read
 // holds nothing.
 bool FileContains(const char* path, const std::string& needle) {
-  CIMimeFile f;
-  if (needle.empty() || !f.Open(path, CIMimeFile::kRead)) return false;
+  CIFile f;
+  if (needle.empty() || !OpenFileWithRetry(f, path, CIFile::modeRead)) return false;
   std::string window;
   char block[kBlock];
   for (;;) {
@@ -60,9 +60,9 @@ std::string FileNameOf(const char* path) {
 // Writes attachment `part` into the work file `workPath`: base64 in lines of
 // 76 characters (57 source bytes), or the bytes unchanged.
 bool WriteWorkFile(const CIMimeEntry& part, const char* workPath) {
-  CIMimeFile src, work;
-  if (!work.Open(workPath, CIMimeFile::kRewrite)) return false;
-  if (!src.Open(part.path, CIMimeFile::kRead)) return false;
+  CIFile src, work;
+  if (!OpenFileWithRetry(work, workPath, CIFile::modeRewrite)) return false;
+  if (!OpenFileWithRetry(src, part.path, CIFile::modeRead)) return false;
   if (part.flagsOrLength & CIMimeEntry::kBase64) {
     unsigned char piece[57];
     long r;
@@ -83,11 +83,12 @@ bool WriteWorkFile(const CIMimeEntry& part, const char* workPath) {
       if (!work.Write(block, r)) return false;
     }
   }
-  return work.Close();
+  work.Close();
+  return true;
 }
 
 void RemoveFiles(const std::vector<std::string>& paths) {
-  for (const std::string& p : paths) CIMimeFile::Remove(p.c_str());
+  for (const std::string& p : paths) CIFile::Remove(p.c_str());
 }
 
 bool IsBase64Part(const std::string& partHeader) {
@@ -99,8 +100,8 @@ bool IsBase64Part(const std::string& partHeader) {
 // Reads the content of a part found by the reader from `src` and hands it,
 // decoded when its header says base64, to `sink` in pieces.
 template <class Sink>
-bool ReadPartContent(CIMimeFile& src, const CIMimeEntry& part, Sink sink) {
-  if (!src.Seek(part.offset)) return false;
+bool ReadPartContent(CIFile& src, const CIMimeEntry& part, Sink sink) {
+  if (src.Seek(part.offset) != part.offset) return false;
   bool base64 = IsBase64Part(part.first.str());
   CIMimeText::Base64LineDecoder decoder;
   std::string decoded;
@@ -165,7 +166,7 @@ int CIMime::AddMimeHeader(const char* name, const char* value) {
 
 int CIMime::AddMimePart(const char* path, const char* contentType, int base64, int rawHeader) {
   if (!m_pImpl) return 0;
-  if (!CIMimeFile::Exists(path)) {
+  if (!CIFile::Exists(path)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
@@ -204,7 +205,7 @@ int CIMime::EncodeMimeData(const char* bodyText, const char* outputPath, int wit
 
 int CIMime::EncodeMimeFile(const char* bodyPath, const char* outputPath, int withHeaders) {
   if (!m_pImpl) return 0;
-  if (!CIMimeFile::Exists(bodyPath)) {
+  if (!CIFile::Exists(bodyPath)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
@@ -242,8 +243,8 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
       }
     }
 
-    CIMimeFile out;
-    if (!out.Open(outputPath, CIMimeFile::kRewrite)) {
+    CIFile out;
+    if (!OpenFileWithRetry(out, outputPath, CIFile::modeRewrite)) {
       RemoveFiles(work);
       SetErrorMsg(101, kErrOpen);
       return 0;
@@ -269,8 +270,8 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
     if (bodyFromMemory) {
       put(bodyText);
     } else if (ok) {
-      CIMimeFile in;
-      ok = in.Open(bodyPath, CIMimeFile::kRead);
+      CIFile in;
+      ok = OpenFileWithRetry(in, bodyPath, CIFile::modeRead);
       char block[kBlock];
       while (ok) {
         long r = in.Read(block, kBlock);
@@ -295,8 +296,8 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
                                                         : "Content-Transfer-Encoding: 8bit\r\n");
           put("Content-Disposition: attachment;\r\n\tfilename=\"" + name + "\"\r\n\r\n");
         }
-        CIMimeFile in;
-        if (ok) ok = in.Open(work[i].c_str(), CIMimeFile::kRead);
+        CIFile in;
+        if (ok) ok = OpenFileWithRetry(in, work[i].c_str(), CIFile::modeRead);
         char block[kBlock];
         while (ok) {
           long r = in.Read(block, kBlock);
@@ -309,7 +310,7 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
       }
       put("\r\n--" + boundary + "--\r\n\r\n");
     }
-    if (!out.Close()) ok = false;
+    out.Close();
     RemoveFiles(work);
     if (!ok) {
       SetErrorMsg(101, kErrWrite);
@@ -329,12 +330,12 @@ int CIMime::DecodeMimeFile(const char* path) {
   CIMimeImpl& m = *m_pImpl;
   m.FreeDecoded();
   m.sourcePath = path ? path : "";
-  if (!CIMimeFile::Exists(path)) {
+  if (!CIFile::Exists(path)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
-  CIMimeFile f;
-  if (!f.Open(path, CIMimeFile::kRead)) {
+  CIFile f;
+  if (!OpenFileWithRetry(f, path, CIFile::modeRead)) {
     SetErrorMsg(101, kErrOpen);
     return 0;
   }
@@ -529,21 +530,21 @@ const char* CIMime::GetMimePart(long index, char* buffer, int size, long& length
 
 int CIMime::DecodeMimePart(long index, const char* outputPath) {
   if (!m_pImpl || index < 0 || index >= (long)m_pImpl->decodedParts.size()) return 0;
-  CIMimeFile src;
-  if (!src.Open(m_pImpl->sourcePath, CIMimeFile::kRead)) {
+  CIFile src;
+  if (!OpenFileWithRetry(src, m_pImpl->sourcePath, CIFile::modeRead)) {
     SetErrorMsg(101, kErrOpen);
     return 0;
   }
-  CIMimeFile out;
+  CIFile out;
   bool ok = false;
   try {
-    ok = out.Open(outputPath, CIMimeFile::kRewrite) &&
+    ok = OpenFileWithRetry(out, outputPath, CIFile::modeRewrite) &&
          ReadPartContent(src, m_pImpl->decodedParts[(size_t)index],
                          [&](const char* d, long n) { return out.Write(d, n); });
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  if (!out.Close()) ok = false;
+  out.Close();
   if (!ok) {
     SetErrorMsg(101, kErrWrite);
     return 0;

@@ -3,10 +3,11 @@
 // file; the reader takes a MIME file apart into its header block, its body and
 // a table of parts whose content can be written out decoded.
 #pragma once
+#include "CabloExport.h"
 
 class CIMimeImpl;
 
-class CIMime {
+class CABLO_API CIMime {
  public:
   CIMime();
   ~CIMime();
