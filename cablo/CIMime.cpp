@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CIFunc.h"
-#include "CIFile.h"
+#include "CIMimeFile.h"
 #include "CIMimeImpl.h"
 #include "CIMimeText.h"
 #include "Clock.h"
@@ -39,8 +39,8 @@ std::string MakeBoundary(const char* prefix, const std::string& previous) {
 // True when `needle` occurs anywhere in the file; a file that cannot be read
 // holds nothing.
 bool FileContains(const char* path, const std::string& needle) {
-  CIFile f;
-  if (needle.empty() || !OpenFileWithRetry(f, path, CIFile::modeRead)) return false;
+  CIMimeFile f;
+  if (needle.empty() || !f.Open(path, CIMimeFile::kRead)) return false;
   std::string window;
   char block[kBlock];
   for (;;) {
@@ -60,9 +60,9 @@ std::string FileNameOf(const char* path) {
 // Writes attachment `part` into the work file `workPath`: base64 in lines of
 // 76 characters (57 source bytes), or the bytes unchanged.
 bool WriteWorkFile(const CIMimeEntry& part, const char* workPath) {
-  CIFile src, work;
-  if (!OpenFileWithRetry(work, workPath, CIFile::modeRewrite)) return false;
-  if (!OpenFileWithRetry(src, part.path, CIFile::modeRead)) return false;
+  CIMimeFile src, work;
+  if (!work.Open(workPath, CIMimeFile::kRewrite)) return false;
+  if (!src.Open(part.path, CIMimeFile::kRead)) return false;
   if (part.flagsOrLength & CIMimeEntry::kBase64) {
     unsigned char piece[57];
     long r;
@@ -83,12 +83,11 @@ bool WriteWorkFile(const CIMimeEntry& part, const char* workPath) {
       if (!work.Write(block, r)) return false;
     }
   }
-  work.Close();
-  return true;
+  return work.Close();
 }
 
 void RemoveFiles(const std::vector<std::string>& paths) {
-  for (const std::string& p : paths) CIFile::Remove(p.c_str());
+  for (const std::string& p : paths) CIMimeFile::Remove(p.c_str());
 }
 
 bool IsBase64Part(const std::string& partHeader) {
@@ -100,8 +99,8 @@ bool IsBase64Part(const std::string& partHeader) {
 // Reads the content of a part found by the reader from `src` and hands it,
 // decoded when its header says base64, to `sink` in pieces.
 template <class Sink>
-bool ReadPartContent(CIFile& src, const CIMimeEntry& part, Sink sink) {
-  if (src.Seek(part.offset) != part.offset) return false;
+bool ReadPartContent(CIMimeFile& src, const CIMimeEntry& part, Sink sink) {
+  if (!src.Seek(part.offset)) return false;
   bool base64 = IsBase64Part(part.first.str());
   CIMimeText::Base64LineDecoder decoder;
   std::string decoded;
@@ -166,7 +165,7 @@ int CIMime::AddMimeHeader(const char* name, const char* value) {
 
 int CIMime::AddMimePart(const char* path, const char* contentType, int base64, int rawHeader) {
   if (!m_pImpl) return 0;
-  if (!CIFile::Exists(path)) {
+  if (!CIMimeFile::Exists(path)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
@@ -205,7 +204,7 @@ int CIMime::EncodeMimeData(const char* bodyText, const char* outputPath, int wit
 
 int CIMime::EncodeMimeFile(const char* bodyPath, const char* outputPath, int withHeaders) {
   if (!m_pImpl) return 0;
-  if (!CIFile::Exists(bodyPath)) {
+  if (!CIMimeFile::Exists(bodyPath)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
@@ -243,8 +242,8 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
       }
     }
 
-    CIFile out;
-    if (!OpenFileWithRetry(out, outputPath, CIFile::modeRewrite)) {
+    CIMimeFile out;
+    if (!out.Open(outputPath, CIMimeFile::kRewrite)) {
       RemoveFiles(work);
       SetErrorMsg(101, kErrOpen);
       return 0;
@@ -270,8 +269,8 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
     if (bodyFromMemory) {
       put(bodyText);
     } else if (ok) {
-      CIFile in;
-      ok = OpenFileWithRetry(in, bodyPath, CIFile::modeRead);
+      CIMimeFile in;
+      ok = in.Open(bodyPath, CIMimeFile::kRead);
       char block[kBlock];
       while (ok) {
         long r = in.Read(block, kBlock);
@@ -296,8 +295,8 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
                                                         : "Content-Transfer-Encoding: 8bit\r\n");
           put("Content-Disposition: attachment;\r\n\tfilename=\"" + name + "\"\r\n\r\n");
         }
-        CIFile in;
-        if (ok) ok = OpenFileWithRetry(in, work[i].c_str(), CIFile::modeRead);
+        CIMimeFile in;
+        if (ok) ok = in.Open(work[i].c_str(), CIMimeFile::kRead);
         char block[kBlock];
         while (ok) {
           long r = in.Read(block, kBlock);
@@ -310,7 +309,7 @@ int CIMime::EncodeMime(int bodyFromMemory, const char* bodyText, const char* bod
       }
       put("\r\n--" + boundary + "--\r\n\r\n");
     }
-    out.Close();
+    if (!out.Close()) ok = false;
     RemoveFiles(work);
     if (!ok) {
       SetErrorMsg(101, kErrWrite);
@@ -330,12 +329,12 @@ int CIMime::DecodeMimeFile(const char* path) {
   CIMimeImpl& m = *m_pImpl;
   m.FreeDecoded();
   m.sourcePath = path ? path : "";
-  if (!CIFile::Exists(path)) {
+  if (!CIMimeFile::Exists(path)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
-  CIFile f;
-  if (!OpenFileWithRetry(f, path, CIFile::modeRead)) {
+  CIMimeFile f;
+  if (!f.Open(path, CIMimeFile::kRead)) {
     SetErrorMsg(101, kErrOpen);
     return 0;
   }
@@ -530,21 +529,21 @@ const char* CIMime::GetMimePart(long index, char* buffer, int size, long& length
 
 int CIMime::DecodeMimePart(long index, const char* outputPath) {
   if (!m_pImpl || index < 0 || index >= (long)m_pImpl->decodedParts.size()) return 0;
-  CIFile src;
-  if (!OpenFileWithRetry(src, m_pImpl->sourcePath, CIFile::modeRead)) {
+  CIMimeFile src;
+  if (!src.Open(m_pImpl->sourcePath, CIMimeFile::kRead)) {
     SetErrorMsg(101, kErrOpen);
     return 0;
   }
-  CIFile out;
+  CIMimeFile out;
   bool ok = false;
   try {
-    ok = OpenFileWithRetry(out, outputPath, CIFile::modeRewrite) &&
+    ok = out.Open(outputPath, CIMimeFile::kRewrite) &&
          ReadPartContent(src, m_pImpl->decodedParts[(size_t)index],
                          [&](const char* d, long n) { return out.Write(d, n); });
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  out.Close();
+  if (!out.Close()) ok = false;
   if (!ok) {
     SetErrorMsg(101, kErrWrite);
     return 0;

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "CIFile.h"
+#include "CIMimeFile.h"
 #include "CIPop3Impl.h"
 #include "CString.h"
 #include "WinMsg.h"
@@ -99,7 +99,7 @@ void CIPop3::ResetReply(const char* command, int multiLine) {
   p.firstLineRead = 0;
   p.collector.clear();
   p.firstLineLength = 0;
-  if (!p.resultPath.IsEmpty() && !p.append && CIFile::Exists(p.resultPath)) CIFile::Remove(p.resultPath);
+  if (!p.resultPath.IsEmpty() && !p.append && CIMimeFile::Exists(p.resultPath)) CIMimeFile::Remove(p.resultPath);
 }
 
 bool CIPop3::StatusOk() const {
@@ -227,12 +227,12 @@ long CIPop3::OnResData(unsigned char* line, long length) {
   p.bytesReceived += length;
   OnNotice(2, p.currentMail, p.bytesReceived, p.maildropSize, p.maildropCount);
   if (!p.resultPath.IsEmpty()) {
-    CIFile f;
-    if (!OpenFileWithRetry(f, p.resultPath, CIFile::modeAppendWrite)) {
+    CIMimeFile f;
+    if (!f.Open(p.resultPath, CIMimeFile::kAppend)) {
       SetErrorMsg(101, kErrOpen);
       return 2;
     }
-    if (f.SeekToEnd() < 0 || !f.Write(line, length)) {
+    if (!f.SeekToEnd() || !f.Write(line, length) || !f.Close()) {
       SetErrorMsg(101, kErrWrite);
       return 2;
     }

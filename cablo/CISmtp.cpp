@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "CIFile.h"
+#include "CIMimeFile.h"
 #include "CISmtpImpl.h"
 #include "CString.h"
 #include "WinMsg.h"
@@ -194,11 +194,11 @@ void CISmtp::OnNotice(int type, long a, long b) {
 
 int CISmtp::SendMail(const char* path) {
   if (!m_pSmtpImpl) return 0;
-  if (!CIFile::Exists(path)) {
+  if (!CIMimeFile::Exists(path)) {
     SetErrorMsg(101, kErrNoFile);
     return 0;
   }
-  return SendMailShare(0, path, nullptr, CIFile::FileSize(path));
+  return SendMailShare(0, path, nullptr, CIMimeFile::Size(path));
 }
 
 int CISmtp::SendMail(unsigned char* data, long length) {
@@ -262,8 +262,8 @@ int CISmtp::SendMailShare(int fromMemory, const char* path, unsigned char* data,
 
     // The message, dot-stuffed block by block; a file is read at the current
     // source position for each block.
-    CIFile file;
-    if (!fromMemory && !OpenFileWithRetry(file, path, CIFile::modeRead)) {
+    CIMimeFile file;
+    if (!fromMemory && !file.Open(path, CIMimeFile::kRead)) {
       SetErrorMsg(101, kErrOpen);
       linkLost = true;
       break;
@@ -278,7 +278,7 @@ int CISmtp::SendMailShare(int fromMemory, const char* path, unsigned char* data,
         src = data + pos;
         avail = length - pos;
       } else {
-        avail = file.Seek(pos) == pos ? file.Read(buffer, kReadSize) : -1;
+        avail = file.Seek(pos) ? file.Read(buffer, kReadSize) : -1;
         if (avail <= 0) {
           SetErrorMsg(101, kErrRead);
           dataOk = false;

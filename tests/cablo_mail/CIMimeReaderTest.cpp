@@ -6,6 +6,7 @@
 
 #include "CIMime.h"
 #include "CString.h"
+#include "Clock.h"
 #include "MailTestUtil.h"
 
 using mailtest::Pattern;
@@ -183,6 +184,8 @@ TEST(CIMimeReader, MarkersAcrossBlockEdges) {
 
 TEST(CIMimeReader, ErrorsAndLimits) {
   TempDir dir;
+  kv::FakeClock clock;  // failing opens are retried for ten seconds of it
+  kv::ScopedClock scoped(&clock);
   CIMime r;
   long code = 0;
   char buf[128];

@@ -241,6 +241,9 @@ TEST(CIMimeWriter, LimitsAndMissingFiles) {
 
 TEST(CIMimeWriter, FailuresRemoveWorkFilesAndKeepTheLastBoundary) {
   TempDir dir;
+  // Opens that fail are retried for ten seconds of this clock.
+  kv::FakeClock clock;
+  kv::ScopedClock scoped(&clock);
   WriteFile(dir / "a.txt", "a");
   WriteFile(dir / "b.txt", "b");
   CIMime m;
