@@ -357,9 +357,8 @@ long CIBaseTCPIP::OnRespoce(unsigned char*, long) { return 0; }
 void CIBaseTCPIP::OnLogout(unsigned char* data, long length, int kind) {
   if (!m_pImpl || kind > m_pImpl->logLevel) return;
   if (!data || length < 0) length = 0;
-  CIFile file;
-  if (!OpenFileWithRetry(file, m_pImpl->logPath.c_str(), CIFile::modeAppendWrite)) return;
-  file.SeekToEnd();
+  CFile file;
+  if (!OpenFileWithRetry(file, m_pImpl->logPath.c_str(), CABLO_OPEN_APPEND)) return;
   SYSTEMTIME st;
   GetLocalTime(&st);
   char stamp[64];
@@ -378,6 +377,12 @@ void CIBaseTCPIP::OnLogout(unsigned char* data, long length, int kind) {
     record.append((const char*)data, (size_t)length);
   }
   record.append("\r\n");
-  file.Write(record.data(), (long)record.size());
-  file.Close();
+  // Logging never changes the result of an operation: file errors are dropped.
+  try {
+    file.SeekToEnd();
+    file.Write(record.data(), (UINT)record.size());
+    file.Close();
+  } catch (const CFileException&) {
+    file.Abort();
+  }
 }

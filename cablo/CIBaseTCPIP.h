@@ -13,7 +13,7 @@
 // The destructor releases memory only: a connection still open is neither
 // shut down nor closed. Call Cutoff first when it should be.
 #pragma once
-#include "CIFile.h"
+#include "OpenFileWithRetry.h"
 #include "CabloExport.h"
 
 class CIBaseTCPIPImpl;
