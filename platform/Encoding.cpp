@@ -51,13 +51,22 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
   return out;
 }
 
+bool IsAscii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(const std::string& cp932) {
+  // ASCII reads the same in both; most paths and settings are ASCII.
+  if (IsAscii(cp932)) return cp932;
   return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD");
 }
 
 std::string Utf8ToCp932(const std::string& utf8) {
+  if (IsAscii(utf8)) return utf8;
   return Convert("CP932", "UTF-8", utf8, "?");
 }
 

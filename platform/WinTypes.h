@@ -24,6 +24,14 @@ typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef const char* LPCTSTR;
 typedef char TCHAR;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+
+// A kernel object handle (files, mutexes); INVALID_HANDLE_VALUE marks a failure.
+typedef void* HANDLE;
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+// Module handles: only the running program (nullptr) exists.
+typedef void* HMODULE;
 
 // A window handle is a token that names a message target (see WinMsg.h).
 typedef struct HWND__* HWND;
@@ -61,6 +69,10 @@ enum : UINT {
   WM_EXITSIZEMOVE = 0x0232,
   WM_USER = 0x0400,
 };
+
+// The one message the programs post to each other besides WM_CLOSE: it asks the
+// running main window to restore itself and come to the front.
+enum : UINT { UM_ACTIVATE_MAIN = WM_USER + 1 };
 
 // WM_ACTIVATE wParam low word.
 enum : UINT { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
