@@ -129,9 +129,14 @@ ScriptServer::~ScriptServer() {
 void ScriptServer::Run() {
   while (!m_stop) {
     if (!WaitReadable(m_listen, 20)) continue;
+    m_accepting = true;
     int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      m_accepting = false;
+      continue;
+    }
     int index = m_accepted.fetch_add(1);
+    m_accepting = false;
     ScriptPeer peer(fd, this);
     m_script(peer, index);
     peer.Close();
@@ -145,6 +150,8 @@ void ScriptServer::MarkIdle(bool count) {
 }
 
 bool ScriptServer::Settled() {
+  // A connection waiting to be accepted, or being accepted, is work to come.
+  if (m_accepting.load() || WaitReadable(m_listen, 0)) return false;
   int accepted = m_accepted.load();
   if (accepted < m_expected) return false;
   // Each accepted connection counts once, when its script turns idle or ends.

@@ -41,9 +41,9 @@ class ScriptPeer {
 class ScriptServer {
  public:
   using Script = std::function<void(ScriptPeer&, int index)>;
-  // expected: how many connections the test will make; time does not run on
-  // a PacedClock until that many have been accepted and their scripts ended
-  // or turned idle.
+  // Time does not run on a PacedClock while a connection waits to be
+  // accepted, while a script works (until it ends or turns idle), or before
+  // `expected` connections have been accepted.
   explicit ScriptServer(Script script, int expected = 1);
   ~ScriptServer();
 
@@ -66,6 +66,7 @@ class ScriptServer {
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_accepted{0};
+  std::atomic<bool> m_accepting{false};
   std::atomic<int> m_idle{0};
   std::atomic<unsigned long long> m_idleSinceMs{0};
   std::mutex m_mutex;

@@ -1,0 +1,35 @@
+// Helpers of the update tests: a private temporary folder, zip archives made
+// by Python's zipfile (tests/core_update/make_zip.py), file contents and modes.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ziptest {
+
+// Runs a program with its argument vector (no shell); true when it exited 0.
+bool Run(const std::vector<std::string>& argv);
+
+// A fresh folder under the system's temporary folder, removed on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return m_path; }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+// make_zip.py OUT ARGS... (see the script for the entry forms).
+bool MakeZip(const std::string& out, const std::vector<std::string>& args);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+// Permission bits, or -1 when missing.
+int Mode(const std::string& path);
+// Every path below `folder`, relative and sorted ("sub/" for folders).
+std::vector<std::string> Tree(const std::string& folder);
+
+}  // namespace ziptest
