@@ -114,6 +114,24 @@ bool MaskSecrets(const unsigned char* data, long length, std::string& out) {
   return masked;
 }
 
+// The clock in force when the library was loaded: the system clock. While it
+// is still in force, a receive loop with nothing to read waits on the socket
+// for up to its 10 milliseconds and goes on as soon as data arrives; under an
+// installed clock (tests) the wait is that clock's sleep.
+kv::IClock* const g_loadClock = &kv::Clock();
+
+void WaitForData(ws::SOCKET s) {
+  if (&kv::Clock() != g_loadClock) {
+    Sleep(10);
+    return;
+  }
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(s, &readable);
+  timeval tv{0, 10000};
+  ws::select(s + 1, &readable, nullptr, nullptr, &tv);
+}
+
 void SetBlocking(ws::SOCKET s, bool blocking) {
   ws::u_long arg = blocking ? 0 : 1;
   ws::ioctlsocket(s, FIONBIO, &arg);
@@ -288,7 +306,12 @@ int CIBaseTCPIP::Recv() {
       SetBlocking(d.sock, true);
       return 0;
     }
-    Sleep(10);
+    // Nothing yet: wait. After a close or an error the socket stays readable,
+    // so there is only the plain pause.
+    if (n < 0 && ws::WSAGetLastError() == ws::WSAEWOULDBLOCK)
+      WaitForData(d.sock);
+    else
+      Sleep(10);
   }
   SetBlocking(d.sock, true);
   LogAction("Recv-OK");
