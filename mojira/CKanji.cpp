@@ -459,7 +459,8 @@ bool CKanji::Owns(const char* p) const {
 }
 
 const char* CKanji::operator+=(char c) {
-  if (!pcBuff || dwFree < 2) GrowBuffer();
+  // A step of one byte needs two growths before the byte and its zero fit.
+  while (!pcBuff || dwFree < 2) GrowBuffer();
   *pcEnd++ = c;
   *pcEnd = 0;
   --dwFree;

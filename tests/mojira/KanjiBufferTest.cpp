@@ -31,6 +31,15 @@ TEST(KanjiBuffer, CharAppendGrowsWhenOnlyTheZeroFits) {
   k.Clear();
   EXPECT_EQ(k.Capacity(), 8u);
   EXPECT_EQ(k.GetSize(), 0u);
+
+  // With a step of one byte the first append needs two steps.
+  KanjiProbe one(CKanji::MODE_SJIS, CKanji::MODE_SJIS, true, false, false, false, 1);
+  one += 'a';
+  one += 'b';
+  EXPECT_EQ(Bytes(one), "ab");
+  EXPECT_EQ(one.Capacity(), 3u);
+  one = "漢字ｶﾞ";
+  EXPECT_EQ(Bytes(one), "漢字ｶﾞ");
 }
 
 // The limit is shared by every object of the process and may be reached

@@ -118,7 +118,10 @@ TEST(KanjiHash, OrderFindAndErase) {
   EXPECT_EQ(Bytes(kept.Key()), "ab");
   ++kept;
   EXPECT_EQ(Bytes(kept.Key()), "b");
-  EXPECT_TRUE(map.Find(CKanji("zz")) == map.End());
+  CKanjiIterator missing = map.Find(CKanji("zz"));
+  EXPECT_TRUE(missing == map.End());
+  CKanjiIterator found = map.Find(CKanji("b"));
+  EXPECT_FALSE(found == map.End());
   // A key in another code is the same key.
   EXPECT_EQ(Bytes(map.Find(CKanji("ab", CKanji::MODE_EUC)).Value()), "3");
 

@@ -1,0 +1,198 @@
+#include "CTabCtrlWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "AfxDialogUnits.h"
+#include "CWnd.h"
+
+CTabCtrlWidget::CTabCtrlWidget(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+int CTabCtrlWidget::Insert(int index, const Item& item) {
+  if (index < 0) return -1;
+  if (index > Count()) index = Count();
+  m_items.insert(m_items.begin() + index, item);
+  if (m_cur >= index) ++m_cur;
+  if (m_cur < 0) m_cur = 0;  // the first tab of a control is selected
+  Layout();
+  update();
+  return index;
+}
+
+bool CTabCtrlWidget::Erase(int index) {
+  if (index < 0 || index >= Count()) return false;
+  m_items.erase(m_items.begin() + index);
+  if (m_cur == index)
+    m_cur = -1;
+  else if (m_cur > index)
+    --m_cur;
+  m_hot = -1;
+  Layout();
+  update();
+  return true;
+}
+
+void CTabCtrlWidget::Clear() {
+  m_items.clear();
+  m_cur = -1;
+  m_hot = -1;
+  Layout();
+  update();
+}
+
+CTabCtrlWidget::Item* CTabCtrlWidget::At(int index) {
+  return index >= 0 && index < Count() ? &m_items[(size_t)index] : nullptr;
+}
+
+void CTabCtrlWidget::SetText(int index, const CString& text) {
+  if (Item* it = At(index)) {
+    it->text = text;
+    Layout();
+    update();
+  }
+}
+
+int CTabCtrlWidget::SetCurSel(int index) {
+  int previous = m_cur;
+  m_cur = index >= 0 && index < Count() ? index : -1;
+  Layout();
+  update();
+  return previous;
+}
+
+void CTabCtrlWidget::SetMultiLine(bool on) {
+  m_multiLine = on;
+  Layout();
+  update();
+}
+
+void CTabCtrlWidget::SetRaggedRight(bool on) {
+  m_ragged = on;
+  Layout();
+  update();
+}
+
+int CTabCtrlWidget::RowCount() const { return m_rows; }
+
+QRect CTabCtrlWidget::ItemRect(int index) const {
+  return index >= 0 && index < (int)m_rects.size() ? m_rects[(size_t)index] : QRect();
+}
+
+int CTabCtrlWidget::HitTest(const QPoint& p) const {
+  for (int i = 0; i < (int)m_rects.size(); ++i)
+    if (m_rects[(size_t)i].contains(p)) return i;
+  return -1;
+}
+
+int CTabCtrlWidget::TabsBottom() const { return kTop + m_rows * kRowHeight; }
+
+void CTabCtrlWidget::Layout() {
+  int n = Count();
+  m_rects.assign((size_t)n, QRect());
+  std::vector<int> widths((size_t)n);
+  for (int i = 0; i < n; ++i)
+    widths[(size_t)i] = std::max(kMinItemWidth, AfxGridTextWidth(m_items[(size_t)i].text) + 2 * kPadding);
+  const int left = 2, avail = std::max(1, width() - 4);
+  // Rows of item indices, first items first.
+  std::vector<std::vector<int>> rows(1);
+  int x = 0;
+  for (int i = 0; i < n; ++i) {
+    int w = widths[(size_t)i];
+    if (m_multiLine && !rows.back().empty() && x + w > avail) {
+      rows.emplace_back();
+      x = 0;
+    }
+    rows.back().push_back(i);
+    x += w;
+  }
+  m_rows = (int)rows.size();
+  int selRow = 0;
+  for (int r = 0; r < m_rows; ++r)
+    if (std::find(rows[(size_t)r].begin(), rows[(size_t)r].end(), m_cur) != rows[(size_t)r].end()) selRow = r;
+  for (int r = 0; r < m_rows; ++r) {
+    const std::vector<int>& row = rows[(size_t)r];
+    int sum = 0;
+    for (int i : row) sum += widths[(size_t)i];
+    // Wrapped rows fill the width; the extra pixels go to the items in turn.
+    int extra = (m_multiLine && m_rows > 1 && !m_ragged) ? std::max(0, avail - sum) : 0;
+    int fromBottom = (r - selRow + m_rows) % m_rows;
+    int top = kTop + (m_rows - 1 - fromBottom) * kRowHeight;
+    int cx = left;
+    for (size_t k = 0; k < row.size(); ++k) {
+      int add = row.empty() ? 0 : extra / (int)row.size() + ((int)k < extra % (int)row.size() ? 1 : 0);
+      int w = widths[(size_t)row[k]] + add;
+      m_rects[(size_t)row[k]] = QRect(cx, top, w, kRowHeight);
+      cx += w;
+    }
+  }
+}
+
+void CTabCtrlWidget::resizeEvent(QResizeEvent*) { Layout(); }
+
+void CTabCtrlWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QPalette& pal = palette();
+  QColor light = pal.color(QPalette::Light), dark = pal.color(QPalette::Dark), shadow = pal.color(QPalette::Shadow);
+  int top = TabsBottom();
+  QRect frame(0, top, width(), height() - top);
+  p.fillRect(frame, pal.color(QPalette::Window));
+  p.setPen(light);
+  p.drawLine(frame.left(), frame.top(), frame.right(), frame.top());
+  p.drawLine(frame.left(), frame.top(), frame.left(), frame.bottom());
+  p.setPen(shadow);
+  p.drawLine(frame.right(), frame.top(), frame.right(), frame.bottom());
+  p.drawLine(frame.left(), frame.bottom(), frame.right(), frame.bottom());
+  p.setPen(dark);
+  p.drawLine(frame.right() - 1, frame.top() + 1, frame.right() - 1, frame.bottom() - 1);
+  p.drawLine(frame.left() + 1, frame.bottom() - 1, frame.right() - 1, frame.bottom() - 1);
+  p.setFont(font());
+  auto drawItem = [&](int i) {
+    QRect r = m_rects[(size_t)i];
+    bool sel = i == m_cur;
+    if (sel) r.adjust(-2, -2, 2, 1);
+    QColor fill = sel ? pal.color(QPalette::Window) : pal.color(QPalette::Button).darker(104);
+    p.fillRect(r.adjusted(1, 1, -1, 0), fill);
+    p.setPen(light);
+    p.drawLine(r.left(), r.bottom(), r.left(), r.top() + 2);
+    p.drawLine(r.left() + 2, r.top(), r.right() - 2, r.top());
+    p.drawPoint(r.left() + 1, r.top() + 1);
+    p.setPen(shadow);
+    p.drawLine(r.right(), r.top() + 2, r.right(), r.bottom());
+    p.drawPoint(r.right() - 1, r.top() + 1);
+    p.setPen(dark);
+    p.drawLine(r.right() - 1, r.top() + 2, r.right() - 1, r.bottom());
+    p.setPen(i == m_hot && !sel ? pal.color(QPalette::Link) : pal.color(QPalette::WindowText));
+    p.drawText(r.adjusted(2, 1, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, AfxToQt(m_items[(size_t)i].text));
+  };
+  for (int i = 0; i < Count(); ++i)
+    if (i != m_cur) drawItem(i);
+  if (m_cur >= 0 && m_cur < Count()) drawItem(m_cur);  // on top of its neighbours
+}
+
+void CTabCtrlWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  int i = HitTest(e->position().toPoint());
+  if (i < 0 || i == m_cur) return;
+  if (m_changing && m_changing(i)) return;  // the owner keeps the selection
+  SetCurSel(i);
+  if (m_changed) m_changed();
+}
+
+void CTabCtrlWidget::mouseMoveEvent(QMouseEvent* e) {
+  int i = HitTest(e->position().toPoint());
+  if (i != m_hot) {
+    m_hot = i;
+    update();
+  }
+}
+
+void CTabCtrlWidget::leaveEvent(QEvent*) {
+  if (m_hot != -1) {
+    m_hot = -1;
+    update();
+  }
+}

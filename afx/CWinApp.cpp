@@ -1,0 +1,65 @@
+#include "CWinApp.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMetaObject>
+
+#include "AfxDialogUnits.h"
+#include "AfxImages.h"
+#include "WinMsg.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+int g_waitDepth = 0;
+}  // namespace
+
+CWinApp::CWinApp(LPCTSTR appName) : m_strAppName(appName ? appName : "") { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+void CWinApp::DoWaitCursor(int nCode) { AfxDoWaitCursor(nCode); }
+
+void AfxDoWaitCursor(int nCode) {
+  if (nCode > 0) {
+    if (g_waitDepth++ == 0 && qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (nCode < 0 && g_waitDepth > 0) {
+    if (--g_waitDepth == 0 && qApp) QApplication::restoreOverrideCursor();
+  }
+}
+
+HICON CWinApp::LoadIcon(UINT id) const { return AfxLoadIcon(id); }
+
+CWinApp* AfxGetApp() { return g_app; }
+
+const char* AfxGetAppName() { return g_app ? g_app->m_strAppName.GetString() : ""; }
+
+void AfxInitialize() {
+  // Posted messages run as queued calls on the application object: every
+  // running loop delivers them, a modal dialog's nested loop included.
+  kv::SetPostedMessageDispatcher([](std::function<void()> deliver) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, std::move(deliver), Qt::QueuedConnection);
+  });
+  // Anything posted before the loop existed.
+  kv::PumpPostedMessages();
+  if (qApp) QApplication::setFont(AfxDialogFont("", 9));
+}
+
+int AfxWinMain(int argc, char** argv) {
+  QApplication app(argc, argv);
+  AfxInitialize();
+  CWinApp* theApp = AfxGetApp();
+  int rc = 0;
+  if (theApp) {
+    if (theApp->InitInstance()) app.exec();
+    rc = theApp->ExitInstance();
+  }
+  kv::SetPostedMessageDispatcher(nullptr);
+  return rc;
+}

@@ -1,0 +1,70 @@
+// A second process for the platform tests.
+//   listen               prints "handle N", then "got M" for every message
+//                        delivered to its target; ends at WM_CLOSE
+//   hold-mutex NAME      prints "held" or "exists" and waits to be killed
+//   wait                 prints "waiting" and waits to be killed
+//   ini-writer FILE ID N writes keys ID_000 to ID_(N-1) into section S of FILE
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "NamedMutex.h"
+#include "Profile.h"
+#include "RemoteMsg.h"
+#include "WinError.h"
+#include "WinMsg.h"
+
+namespace {
+
+int Listen() {
+  HWND hwnd = CreateMessageTarget([](UINT msg, WPARAM, LPARAM) -> LRESULT {
+    std::printf("got %u\n", msg);
+    std::fflush(stdout);
+    if (msg == WM_CLOSE) std::exit(0);
+    return 0;
+  });
+  int fd = kv::ListenForRemoteMessages(hwnd);
+  if (fd < 0) return 2;
+  std::printf("handle %ld\n", kv::HandleToLong(hwnd));
+  std::fflush(stdout);
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) return 3;  // the test went away
+    kv::HandleRemoteMessages(fd);
+    kv::PumpPostedMessages();
+  }
+}
+
+int HoldMutex(const char* name) {
+  HANDLE h = CreateMutex(nullptr, FALSE, name);
+  std::printf("%s\n", !h ? "failed" : GetLastError() == ERROR_ALREADY_EXISTS ? "exists" : "held");
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+int IniWriter(const char* file, const char* id, int n) {
+  for (int i = 0; i < n; ++i) {
+    char key[64], value[96];
+    std::snprintf(key, sizeof key, "%s_%03d", id, i);
+    std::snprintf(value, sizeof value, "value of %s", key);
+    if (!WritePrivateProfileString("S", key, value, file)) return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "listen") == 0) return Listen();
+  if (argc >= 3 && std::strcmp(argv[1], "hold-mutex") == 0) return HoldMutex(argv[2]);
+  if (argc >= 2 && std::strcmp(argv[1], "wait") == 0) {
+    std::printf("waiting\n");
+    std::fflush(stdout);
+    for (;;) pause();
+  }
+  if (argc >= 5 && std::strcmp(argv[1], "ini-writer") == 0) return IniWriter(argv[2], argv[3], std::atoi(argv[4]));
+  return 1;
+}
