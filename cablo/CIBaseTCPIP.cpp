@@ -1,6 +1,7 @@
 #include "CIBaseTCPIP.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -125,11 +126,9 @@ void WaitForData(ws::SOCKET s) {
     Sleep(10);
     return;
   }
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(s, &readable);
-  timeval tv{0, 10000};
-  ws::select(s + 1, &readable, nullptr, nullptr, &tv);
+  // poll rather than select: a descriptor number above FD_SETSIZE is fine.
+  pollfd p{s, POLLIN, 0};
+  poll(&p, 1, 10);
 }
 
 void SetBlocking(ws::SOCKET s, bool blocking) {
