@@ -1,6 +1,7 @@
 #include "CKanji.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -385,15 +386,13 @@ void CKanji::GrowBuffer() {
   if (dwMemLimit != 0 && total > dwMemLimit) MOJIRA_THROW(kErrLimit, "CKanji::GrowBuffer");
   std::uint64_t capacity = static_cast<std::uint64_t>(dwBuffSize) + dwStep;
   if (capacity > UINT32_MAX || total > UINT32_MAX) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
-  char* fresh = new (std::nothrow) char[capacity];
-  if (!fresh) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
+  // realloc keeps the text and, for large buffers, usually moves no bytes:
+  // linear growth of a long text would otherwise copy it at every step.
   std::uint32_t length = pcBuff ? dwBuffSize - dwFree : 0;
-  if (pcBuff) std::memcpy(fresh, pcBuff, length);
+  char* fresh = static_cast<char*>(std::realloc(pcBuff, static_cast<std::size_t>(capacity)));
+  if (!fresh) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
   fresh[length] = 0;
-  if (pcBuff) {
-    delete[] pcBuff;
-    dwAllSize -= dwBuffSize;
-  }
+  dwAllSize -= dwBuffSize;
   pcBuff = fresh;
   dwFree += dwStep;
   dwBuffSize = static_cast<std::uint32_t>(capacity);
@@ -403,7 +402,7 @@ void CKanji::GrowBuffer() {
 
 void CKanji::FreeBuffer() {
   if (!pcBuff) return;
-  delete[] pcBuff;
+  std::free(pcBuff);
   dwAllSize -= dwBuffSize;
   pcBuff = nullptr;
   pcEnd = nullptr;
