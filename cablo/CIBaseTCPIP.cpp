@@ -1,6 +1,7 @@
 #include "CIBaseTCPIP.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -112,6 +113,22 @@ bool MaskSecrets(const unsigned char* data, long length, std::string& out) {
     p = next;
   }
   return masked;
+}
+
+// The clock in force when the library was loaded: the system clock. While it
+// is still in force, a receive loop with nothing to read waits on the socket
+// for up to its 10 milliseconds and goes on as soon as data arrives; under an
+// installed clock (tests) the wait is that clock's sleep.
+kv::IClock* const g_loadClock = &kv::Clock();
+
+void WaitForData(ws::SOCKET s) {
+  if (&kv::Clock() != g_loadClock) {
+    Sleep(10);
+    return;
+  }
+  // poll rather than select: a descriptor number above FD_SETSIZE is fine.
+  pollfd p{s, POLLIN, 0};
+  poll(&p, 1, 10);
 }
 
 void SetBlocking(ws::SOCKET s, bool blocking) {
@@ -288,7 +305,12 @@ int CIBaseTCPIP::Recv() {
       SetBlocking(d.sock, true);
       return 0;
     }
-    Sleep(10);
+    // Nothing yet: wait. After a close or an error the socket stays readable,
+    // so there is only the plain pause.
+    if (n < 0 && ws::WSAGetLastError() == ws::WSAEWOULDBLOCK)
+      WaitForData(d.sock);
+    else
+      Sleep(10);
   }
   SetBlocking(d.sock, true);
   LogAction("Recv-OK");

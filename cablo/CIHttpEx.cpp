@@ -199,7 +199,9 @@ std::string BuildRequest(CIHttpExImpl& d, const char* path, const char* method, 
     if (!d.proxyUser.empty()) d.sendProxyCredentials = 1;
     if (!d.serverUser.empty()) d.sendServerCredentials = 1;
   }
-  if (d.sendProxyCredentials) r += "Proxy-Authorization: Basic " + Base64(d.proxyUser + ":" + d.proxyPassword) + "\r\n";
+  // The proxy's credentials go to the proxy only, never to an origin server.
+  if (d.sendProxyCredentials && d.proxyOn)
+    r += "Proxy-Authorization: Basic " + Base64(d.proxyUser + ":" + d.proxyPassword) + "\r\n";
   if (d.sendServerCredentials) r += "Authorization: Basic " + Base64(d.serverUser + ":" + d.serverPassword) + "\r\n";
   if (d.hostMode != 0) {
     r += "Host: ";
@@ -362,7 +364,7 @@ long CIHttpEx::OnResHttpHeader(const char* header, long length) {
   CIHttpExImpl& d = *m_pHttpImpl;
   if ((Contains(header, length, "Proxy-Authenticate:") || Contains(header, length, "Proxy-authenticate:") ||
        Contains(header, length, "proxy-authenticate:")) &&
-      !d.proxyUser.empty()) {
+      !d.proxyUser.empty() && d.proxyOn) {
     d.sendProxyCredentials = 1;
     return 3;
   }

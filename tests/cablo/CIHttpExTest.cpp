@@ -60,8 +60,7 @@ class Http : public CIHttpEx {
   long code = 0;
 };
 
-// A scripted server with the paced clock in force; the environment's proxy
-// is cleared so that nothing but the test decides where requests go.
+// A scripted server with the paced clock in force.
 struct HttpSession {
   explicit HttpSession(ScriptServer::Script script, int expected = 1)
       : server(std::move(script), expected), clock([this] { return server.Settled(); }), scoped(&clock) {}
@@ -81,6 +80,8 @@ ScriptServer::Script Serve(std::vector<std::string> replies) {
   };
 }
 
+// The environment's proxy is cleared, so that only the test decides where
+// requests go.
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override { unsetenv("http_proxy"); }
@@ -261,6 +262,32 @@ TEST_F(HttpTest, ProxyChallengeIsAnsweredAndRemembered) {
   std::string logged = ReadFile(log);
   EXPECT_EQ(2, CountOf(logged, "Proxy-Authorization: Basic ****\r\n"));
   EXPECT_EQ(std::string::npos, logged.find("dXNlcjpzZWNyZXQ="));
+}
+
+// The proxy's password never reaches an origin server: not after the proxy
+// was switched off, not to an origin that asks for it, not with a POST.
+TEST_F(HttpTest, ProxyCredentialsGoToTheProxyOnly) {
+  std::string challenge =
+      Reply("407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"p\"\r\nContent-Length: 6\r\n",
+            "denied");
+  HttpSession s(Serve({challenge, Ok("via proxy"), challenge, Ok("posted")}), 4);
+  Http h;
+  h.SetServer("127.0.0.1", (unsigned)s.server.Port());
+  h.SetProxy("127.0.0.1", (unsigned)s.server.Port());
+  h.SetProxyAuthorization("user", "secret");
+  h.SetResBuffer(1);
+  EXPECT_EQ(1, h.SendGetRequest("/a"));
+  h.SetProxy(nullptr, 80);
+  EXPECT_EQ(1, h.SendGetRequest("/b"));
+  long length = 0;
+  unsigned char* b = h.GetResBuffer(length);
+  EXPECT_EQ("denied", std::string((char*)b, (size_t)length)) << "an origin's challenge is not answered";
+  EXPECT_EQ(1, h.SendPostRequest("/c", "x=1"));
+  auto r = s.server.Requests();
+  ASSERT_EQ(4u, r.size());
+  EXPECT_NE(std::string::npos, r[1].find("Proxy-Authorization:"));
+  EXPECT_EQ("GET /b HTTP/1.0\r\n\r\n", r[2]);
+  EXPECT_EQ("POST /c HTTP/1.0\r\nContent-Length: 3\r\n\r\nx=1\r\n", r[3]);
 }
 
 TEST_F(HttpTest, ServerThatAlwaysRejectsGetsSixAttempts) {

@@ -286,3 +286,29 @@ TEST(CISmtp, ManualConnection) {
   server.Join();
   EXPECT_EQ("one", script.message);
 }
+
+// A server that closes before its greeting: the connection is cut off, so a
+// later attempt of the same object connects afresh instead of reusing the
+// dead socket.
+TEST(CISmtp, GreetingThatNeverComesLeavesNoConnection) {
+  FastClock clock;
+  kv::ScopedClock scoped(&clock);
+  ScriptServer silent([](mailtest::ScriptConn& c) { c.Close(); });
+  TestSmtp s;
+  Prepare(s, silent.Port());
+  s.SetAuto(0);
+  EXPECT_EQ(0, s.ConnectSmtp());
+  long code = 0;
+  s.Error(&code);
+  EXPECT_EQ(2, code) << "the receive failed";
+  silent.Join();
+
+  SmtpScript script;
+  ScriptServer server(script.Handler());
+  s.SetServer("127.0.0.1", (unsigned)server.Port());
+  ASSERT_EQ(1, s.ConnectSmtp()) << s.Error();
+  long length = 0;
+  EXPECT_EQ("220 script ready\r\n", std::string((char*)s.GetResBuffer(length)));
+  s.SendCommad("QUIT", nullptr, 0);
+  s.Cutoff();
+}

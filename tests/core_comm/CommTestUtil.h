@@ -51,3 +51,73 @@ inline std::string FixtureDir(const std::string& category) {
 }
 
 }  // namespace commtest
+
+// ---- Helpers of the operation tests ----
+#include <chrono>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "Clock.h"
+#include "ProgramFolder.h"
+#include "Profile.h"
+#include "WinMsg.h"
+
+namespace commtest {
+
+// A clock that runs a hundred times faster than the real one: a receive
+// time-out of a minute passes in 0.6 s, the one-second wait after a close
+// without Content-Length in 10 ms, and the client still waits for the server
+// in real time. Starts at 07:30:06 on 8 April 2011 (Japan time).
+class FastClock : public kv::IClock {
+ public:
+  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
+  time_t Now() override { return 1302215406 + (time_t)(ElapsedUs() / 10000); }
+  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
+
+ private:
+  long long ElapsedUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
+  }
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// A private program folder for the life of the object, with its Kumovar.ini.
+class ProgramFolder {
+ public:
+  ProgramFolder() { kv::SetProgramFolderForTest(m_dir.Path().c_str()); }
+  ~ProgramFolder() { kv::SetProgramFolderForTest(nullptr); }
+  std::string Path() const { return m_dir.Path(); }
+  std::string operator/(const std::string& name) const { return m_dir / name; }
+  // Writes a key as it stands (CP932 text); passwords are then clear text,
+  // which the settings read as they are.
+  void Ini(const char* section, const char* key, const std::string& value) const {
+    WritePrivateProfileString(section, key, value.c_str(), (m_dir / "Kumovar.ini").c_str());
+  }
+  std::string ReadIni(const char* section, const char* key) const {
+    char buf[1024];
+    GetPrivateProfileString(section, key, "<none>", buf, sizeof buf, (m_dir / "Kumovar.ini").c_str());
+    return buf;
+  }
+
+ private:
+  TempDir m_dir;
+};
+
+// A window that records every message it receives, in order.
+class RecordingWindow {
+ public:
+  RecordingWindow()
+      : m_hwnd(CreateMessageTarget([this](UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+          messages.emplace_back(msg, w, l);
+          return 0;
+        })) {}
+  ~RecordingWindow() { DestroyMessageTarget(m_hwnd); }
+  HWND Handle() const { return m_hwnd; }
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> messages;
+
+ private:
+  HWND m_hwnd;
+};
+
+}  // namespace commtest

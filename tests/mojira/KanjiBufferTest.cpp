@@ -31,6 +31,15 @@ TEST(KanjiBuffer, CharAppendGrowsWhenOnlyTheZeroFits) {
   k.Clear();
   EXPECT_EQ(k.Capacity(), 8u);
   EXPECT_EQ(k.GetSize(), 0u);
+
+  // With a step of one byte the first append needs two steps.
+  KanjiProbe one(CKanji::MODE_SJIS, CKanji::MODE_SJIS, true, false, false, false, 1);
+  one += 'a';
+  one += 'b';
+  EXPECT_EQ(Bytes(one), "ab");
+  EXPECT_EQ(one.Capacity(), 3u);
+  one = "漢字ｶﾞ";
+  EXPECT_EQ(Bytes(one), "漢字ｶﾞ");
 }
 
 // The limit is shared by every object of the process and may be reached
@@ -63,6 +72,21 @@ TEST(KanjiBuffer, MemoryLimitIsSharedByAllObjects) {
   a += 'q';
   EXPECT_EQ(a.Capacity(), 2048u);
   EXPECT_EQ(a.GetSize(), 1024u);
+}
+
+// A step near the 32-bit range must not wrap around the limit check.
+TEST(KanjiBuffer, HugeStepIsRefusedByTheLimit) {
+  MemLimitGuard guard;
+  CKanji::SetMemLimit(1u << 20);
+  CKanji k(CKanji::MODE_SJIS, CKanji::MODE_SJIS, true, false, false, false, 0xFFFFFFFFul);
+  CKanji other("x");
+  try {
+    k += 'a';
+    FAIL();
+  } catch (const CThrowErr& e) {
+    EXPECT_STREQ(e.pcMessage, "バッファ拡張制限");
+  }
+  EXPECT_EQ(k.GetSize(), 0u);
 }
 
 TEST(KanjiBuffer, SetMemLimitReportsWhetherTheHeldBuffersFit) {

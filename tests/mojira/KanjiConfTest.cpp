@@ -83,6 +83,12 @@ TEST(KanjiConf, MissingFileThrowsWithAPathThatOutlivesTheCaller) {
   } catch (const CThrowErr& e) {
     EXPECT_STREQ(e.pcMessage, "設定ファイルオープン失敗");
     EXPECT_STREQ(e.pcPlace, "/nonexistent/mojira/missing.conf");
+    // A later failure leaves the place of this record as it was.
+    try {
+      CKanji().ReadConf(std::string(300, 'x').c_str(), map);
+    } catch (const CThrowErr&) {
+    }
+    EXPECT_STREQ(e.pcPlace, "/nonexistent/mojira/missing.conf");
   }
 }
 
@@ -118,7 +124,10 @@ TEST(KanjiHash, OrderFindAndErase) {
   EXPECT_EQ(Bytes(kept.Key()), "ab");
   ++kept;
   EXPECT_EQ(Bytes(kept.Key()), "b");
-  EXPECT_TRUE(map.Find(CKanji("zz")) == map.End());
+  CKanjiIterator missing = map.Find(CKanji("zz"));
+  EXPECT_TRUE(missing == map.End());
+  CKanjiIterator found = map.Find(CKanji("b"));
+  EXPECT_FALSE(found == map.End());
   // A key in another code is the same key.
   EXPECT_EQ(Bytes(map.Find(CKanji("ab", CKanji::MODE_EUC)).Value()), "3");
 

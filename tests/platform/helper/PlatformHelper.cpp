@@ -4,12 +4,14 @@
 //   hold-mutex NAME      prints "held" or "exists" and waits to be killed
 //   wait                 prints "waiting" and waits to be killed
 //   ini-writer FILE ID N writes keys ID_000 to ID_(N-1) into section S of FILE
+//   echo-args FILE ...   writes its folder and each argument on a line of FILE
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "NamedMutex.h"
 #include "Profile.h"
@@ -57,7 +59,19 @@ int IniWriter(const char* file, const char* id, int n) {
 
 }  // namespace
 
+int EchoArgs(int argc, char** argv) {
+  std::string tmp = std::string(argv[2]) + ".part";
+  FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return 5;
+  char cwd[4096];
+  std::fprintf(f, "%s\n", getcwd(cwd, sizeof cwd) ? cwd : "?");
+  for (int i = 3; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);
+  std::fclose(f);
+  return std::rename(tmp.c_str(), argv[2]) == 0 ? 0 : 6;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "echo-args") == 0) return EchoArgs(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "listen") == 0) return Listen();
   if (argc >= 3 && std::strcmp(argv[1], "hold-mutex") == 0) return HoldMutex(argv[2]);
   if (argc >= 2 && std::strcmp(argv[1], "wait") == 0) {

@@ -1,0 +1,76 @@
+// One fetch-and-parse operation per data category: each downloads its pages,
+// converts them to Shift_JIS, cuts out the values by fixed page markers and
+// writes the category's cache files in the program folder.
+//
+// A caller builds the object on its stack for one user action, stores the tab
+// index for a tabbed category, and calls an operation with the window that
+// receives the step and progress messages (nullptr: none) and, for the
+// category operations, the mode: 0 for the main program, 1 for KVtimer's
+// timed retrievals, whose request log and work files take ".auto." names.
+// Each operation returns TRUE with an empty error text, or FALSE with the
+// Japanese text the caller shows.
+//
+// The frame shared by every operation is in CCommProc.cpp; the operations of
+// each category are in a CCommProc<Category>.cpp of their own.
+#pragma once
+#include "CSystemConf.h"
+#include "CString.h"
+#include "WinTypes.h"
+
+class CCommHttp;
+
+class CCommProc {
+ public:
+  CCommProc();
+  virtual ~CCommProc() = default;
+  CCommProc(const CCommProc&) = delete;
+  CCommProc& operator=(const CCommProc&) = delete;
+
+  // Empties the texts and loads the sections SYSTEM and PROXY.
+  void Init();
+
+  // Weekly forecast: the area list of the weekly settings dialog
+  // (WeatherDlg.cache), and the forecast of tab m_nTabIndex.
+  BOOL GetWeatherAreaList(HWND hWnd);
+  BOOL GetWeather(HWND hWnd);
+  BOOL GetWeatherEx(HWND hWnd, int nMode);
+
+  const CString& GetErrorMsg() const { return m_strErrorMsg; }
+
+  CString m_strErrorMsg;       // empty after success
+  CString m_strLatestVersion;  // the self-update operations' results
+  CString m_strArchiveName;
+  CString m_strReleaseNote;
+  int m_nTabIndex;             // tab of a tabbed category; set by the caller
+  CSystemConf m_SystemConf;
+
+ protected:
+  // Names of one operation's request files in the program folder.
+  struct RequestFiles {
+    CString log;  // request log
+    CString res;  // result file (the converted page)
+    CString raw;  // raw download, for pages that are converted from it
+  };
+  // "<stem>.log" / "<stem>.res" in mode 0, "<stem>.auto.log" /
+  // "<stem>.auto.res" in mode 1, each with the raw-download extension `rawExt`
+  // (mode 1 inserts ".auto." there too). FALSE for any other mode.
+  BOOL RequestFileNames(const char* stem, int nMode, const char* rawExt, RequestFiles* files) const;
+  // A file of the program folder.
+  CString ModulePath(const char* name) const;
+
+  // Sets up the client as every operation does: the full request log (the old
+  // log deleted), the program's proxy with its authorization when it is on,
+  // the server on port 80 with its host-name look-up flag, the result file
+  // (the old one deleted) and the progress message to the window when there
+  // is one. With bothForms, the request target is the absolute URI, also
+  // without a proxy; the client then writes "http://" and the server itself,
+  // whatever proxy it uses, so the caller passes the path alone.
+  void PrepareHttp(CCommHttp& http, const CString& logPath, const CString& server, const CString& dnsUse,
+                   const CString& resultPath, HWND hWnd, UINT progressId, BOOL bothForms);
+  // The step message before a request (nothing without a window).
+  static void SendStep(HWND hWnd, UINT stepId, WPARAM phase, LPARAM phases);
+  // UTF-8 download to Shift_JIS file.
+  static void ConvertUtf8(const CString& rawPath, const CString& resPath);
+  // The program's own proxy is on: a host is set and UseProxyFlag is 1.
+  BOOL ProgramProxyOn() const;
+};

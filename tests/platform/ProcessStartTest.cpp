@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "PlatformTestUtil.h"
+#include "Process.h"
+
+using kvtest::TempDir;
+
+TEST(ProcessStart, SplitsCommandLinesByWindowsRules) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", {}},
+      {"  a  b\tc ", {"a", "b", "c"}},
+      {"\"a b\" c", {"a b", "c"}},
+      {"x\"y z\"w", {"xy zw"}},
+      {"a\\\"b", {"a\"b"}},
+      {"a\\\\\"b c\"", {"a\\b c"}},
+      {"C:\\dir\\file", {"C:\\dir\\file"}},
+      {"表 ソ", {"表", "ソ"}},  // trail bytes 0x5C are no escapes
+      {"\"\"", {""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CString> got = kv::SplitCommandLine(c.line);
+    std::vector<std::string> s;
+    for (auto& g : got) s.push_back(g.str());
+    EXPECT_EQ(s, c.args) << c.line;
+  }
+}
+
+TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
+  TempDir dir;
+  std::string out = dir / "args.txt";
+  std::string params = "echo-args " + out + " \"two words\" 山田 ;rm -rf x $(id)";
+  HINSTANCE r = ShellExecute(nullptr, "open", KV_PLATFORM_HELPER, params.c_str(), dir.Path().c_str(), SW_SHOW);
+  ASSERT_GT((intptr_t)r, 32);
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string cwd = dir.Path();
+  cwd.pop_back();
+  // The program sees UTF-8 arguments, as every program of the system does.
+  EXPECT_EQ(kvtest::ReadBytes(out), cwd + "\ntwo words\n" + u8"山田" + "\n;rm\n-rf\nx\n$(id)\n");
+
+  kvtest::WriteBytes(dir / "notes.txt", "x");
+  struct Case {
+    const char* verb;
+    std::string file;
+    intptr_t result;
+  } cases[] = {
+      {nullptr, dir / "notes.txt", SE_ERR_NOASSOC},
+      {nullptr, dir / "missing", SE_ERR_FNF},
+      {nullptr, dir / "nofolder/prog", SE_ERR_PNF},
+      {"print", KV_PLATFORM_HELPER, SE_ERR_NOASSOC},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ((intptr_t)ShellExecute(nullptr, c.verb, c.file.c_str(), nullptr, nullptr, SW_SHOW), c.result) << c.file;
+}
