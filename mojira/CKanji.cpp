@@ -236,10 +236,10 @@ const CKanji::ETYPE kAsciiType[96] = {
 const char kKnjiIn[] = {0x1B, 0x24, 0x42, 0};
 const char kAsciiIn[] = {0x1B, 0x28, 0x42, 0};
 
-// The path of the configuration file named by the last reader failure. A
-// record's pcPlace points here, so it stays valid after the caller's own
-// path string is gone.
-std::string g_confPlace;
+// The paths of the configuration files named by reader failures. A record's
+// pcPlace points into this set, whose texts never move or go away, so it
+// stays valid after the caller's own path string is gone.
+std::set<std::string> g_confPlaces;
 
 // Restores an object's input code on every way out of a scope.
 class InputModeGuard {
@@ -827,8 +827,10 @@ bool CKanji::CopyS2J(const char*& src, char*& dst, bool /*bKanaZen*/, bool kanaS
       if (pair) sjis2jis(src, dst);
       else PutKana(stTableH2ZJ.data(), src, out, false);
     } else {
+      // Katakana go out in their seven-bit form. Other bytes are copied: a
+      // stray byte such as 0x8E or 0x9B must not turn into SO or ESC.
       uchar c = U(*src++);
-      out.Put(static_cast<char>(kanaShift ? (c & 0x7F) : c));
+      out.Put(static_cast<char>(state == SHIFT_KANA ? (c & 0x7F) : c));
     }
   }
   return out.Finish(true);
@@ -1531,8 +1533,8 @@ void CKanji::CleanJIS() {
 namespace {
 
 [[noreturn]] void ThrowConf(const char* message, int line, const char* path) {
-  g_confPlace = path ? path : "";
-  throw CThrowErr(message, g_confPlace.c_str(), 0, __DATE__, __TIME__, MOJIRA_SOURCE_NAME,
+  const std::string& place = *g_confPlaces.insert(path ? path : "").first;
+  throw CThrowErr(message, place.c_str(), 0, __DATE__, __TIME__, MOJIRA_SOURCE_NAME,
                   static_cast<std::uint32_t>(line));
 }
 
