@@ -1,6 +1,7 @@
 #include "CKanji.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -235,10 +236,10 @@ const CKanji::ETYPE kAsciiType[96] = {
 const char kKnjiIn[] = {0x1B, 0x24, 0x42, 0};
 const char kAsciiIn[] = {0x1B, 0x28, 0x42, 0};
 
-// The path of the configuration file named by the last reader failure. A
-// record's pcPlace points here, so it stays valid after the caller's own
-// path string is gone.
-std::string g_confPlace;
+// The paths of the configuration files named by reader failures. A record's
+// pcPlace points into this set, whose texts never move or go away, so it
+// stays valid after the caller's own path string is gone.
+std::set<std::string> g_confPlaces;
 
 // Restores an object's input code on every way out of a scope.
 class InputModeGuard {
@@ -385,15 +386,13 @@ void CKanji::GrowBuffer() {
   if (dwMemLimit != 0 && total > dwMemLimit) MOJIRA_THROW(kErrLimit, "CKanji::GrowBuffer");
   std::uint64_t capacity = static_cast<std::uint64_t>(dwBuffSize) + dwStep;
   if (capacity > UINT32_MAX || total > UINT32_MAX) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
-  char* fresh = new (std::nothrow) char[capacity];
-  if (!fresh) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
+  // realloc keeps the text and, for large buffers, usually moves no bytes:
+  // linear growth of a long text would otherwise copy it at every step.
   std::uint32_t length = pcBuff ? dwBuffSize - dwFree : 0;
-  if (pcBuff) std::memcpy(fresh, pcBuff, length);
+  char* fresh = static_cast<char*>(std::realloc(pcBuff, static_cast<std::size_t>(capacity)));
+  if (!fresh) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
   fresh[length] = 0;
-  if (pcBuff) {
-    delete[] pcBuff;
-    dwAllSize -= dwBuffSize;
-  }
+  dwAllSize -= dwBuffSize;
   pcBuff = fresh;
   dwFree += dwStep;
   dwBuffSize = static_cast<std::uint32_t>(capacity);
@@ -403,7 +402,7 @@ void CKanji::GrowBuffer() {
 
 void CKanji::FreeBuffer() {
   if (!pcBuff) return;
-  delete[] pcBuff;
+  std::free(pcBuff);
   dwAllSize -= dwBuffSize;
   pcBuff = nullptr;
   pcEnd = nullptr;
@@ -828,8 +827,10 @@ bool CKanji::CopyS2J(const char*& src, char*& dst, bool /*bKanaZen*/, bool kanaS
       if (pair) sjis2jis(src, dst);
       else PutKana(stTableH2ZJ.data(), src, out, false);
     } else {
+      // Katakana go out in their seven-bit form. Other bytes are copied: a
+      // stray byte such as 0x8E or 0x9B must not turn into SO or ESC.
       uchar c = U(*src++);
-      out.Put(static_cast<char>(kanaShift ? (c & 0x7F) : c));
+      out.Put(static_cast<char>(state == SHIFT_KANA ? (c & 0x7F) : c));
     }
   }
   return out.Finish(true);
@@ -1532,8 +1533,8 @@ void CKanji::CleanJIS() {
 namespace {
 
 [[noreturn]] void ThrowConf(const char* message, int line, const char* path) {
-  g_confPlace = path ? path : "";
-  throw CThrowErr(message, g_confPlace.c_str(), 0, __DATE__, __TIME__, MOJIRA_SOURCE_NAME,
+  const std::string& place = *g_confPlaces.insert(path ? path : "").first;
+  throw CThrowErr(message, place.c_str(), 0, __DATE__, __TIME__, MOJIRA_SOURCE_NAME,
                   static_cast<std::uint32_t>(line));
 }
 

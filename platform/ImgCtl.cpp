@@ -200,7 +200,7 @@ HIMGCTL ImgCtlLoadMemory(const BYTE* data, size_t size) {
 }
 
 HIMGCTL ImgCtlLoadFile(LPCSTR path) {
-  FILE* f = fopen(OsPath(path).c_str(), "rb");
+  FILE* f = fopen(OsPath(path).c_str(), "rbe");
   if (!f) return nullptr;
   std::vector<BYTE> data;
   BYTE buf[65536];

@@ -60,8 +60,7 @@ class Http : public CIHttpEx {
   long code = 0;
 };
 
-// A scripted server with the paced clock in force; the environment's proxy
-// is cleared so that nothing but the test decides where requests go.
+// A scripted server with the paced clock in force.
 struct HttpSession {
   explicit HttpSession(ScriptServer::Script script, int expected = 1)
       : server(std::move(script), expected), clock([this] { return server.Settled(); }), scoped(&clock) {}
@@ -81,6 +80,8 @@ ScriptServer::Script Serve(std::vector<std::string> replies) {
   };
 }
 
+// The environment's proxy is cleared, so that only the test decides where
+// requests go.
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override { unsetenv("http_proxy"); }

@@ -219,7 +219,8 @@ TEST(MailPeers, PopBeforeSmtp) {
     pop.SetUser("testuser", "pw123");
     ASSERT_EQ(1, pop.ConnectPop3()) << ErrorOf(pop);
     ASSERT_EQ(1, pop.AttestPop3()) << ErrorOf(pop);
-    pop.Cutoff();  // the programs leave it to the end of the process
+    // Destroyed without QUIT or cut-off, as the programs do: the session
+    // stays open while the mail goes out.
   }
   std::string log = ReadFile(dir / "Pop3.log");
   EXPECT_NE(std::string::npos, log.find("USER testuser\r\n"));

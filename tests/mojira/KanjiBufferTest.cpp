@@ -74,6 +74,21 @@ TEST(KanjiBuffer, MemoryLimitIsSharedByAllObjects) {
   EXPECT_EQ(a.GetSize(), 1024u);
 }
 
+// A step near the 32-bit range must not wrap around the limit check.
+TEST(KanjiBuffer, HugeStepIsRefusedByTheLimit) {
+  MemLimitGuard guard;
+  CKanji::SetMemLimit(1u << 20);
+  CKanji k(CKanji::MODE_SJIS, CKanji::MODE_SJIS, true, false, false, false, 0xFFFFFFFFul);
+  CKanji other("x");
+  try {
+    k += 'a';
+    FAIL();
+  } catch (const CThrowErr& e) {
+    EXPECT_STREQ(e.pcMessage, "バッファ拡張制限");
+  }
+  EXPECT_EQ(k.GetSize(), 0u);
+}
+
 TEST(KanjiBuffer, SetMemLimitReportsWhetherTheHeldBuffersFit) {
   MemLimitGuard guard;
   ASSERT_EQ(CKanji::dwAllSize, 0u);

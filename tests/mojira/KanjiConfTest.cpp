@@ -83,6 +83,12 @@ TEST(KanjiConf, MissingFileThrowsWithAPathThatOutlivesTheCaller) {
   } catch (const CThrowErr& e) {
     EXPECT_STREQ(e.pcMessage, "設定ファイルオープン失敗");
     EXPECT_STREQ(e.pcPlace, "/nonexistent/mojira/missing.conf");
+    // A later failure leaves the place of this record as it was.
+    try {
+      CKanji().ReadConf(std::string(300, 'x').c_str(), map);
+    } catch (const CThrowErr&) {
+    }
+    EXPECT_STREQ(e.pcPlace, "/nonexistent/mojira/missing.conf");
   }
 }
 

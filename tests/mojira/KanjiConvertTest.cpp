@@ -48,6 +48,9 @@ TEST(KanjiConvert, ConvertsBetweenTheCodes) {
       {J, S, kKanaShift, "ﾊﾟﾋﾞ", "\x0E\x4A\x5F\x4B\x5E\x0F"},
       {J, S, kKanaShift, "ｱ漢", "\x0E\x31\x0F\x1B$B\x34\x41\x1B(B"},
       {J, S, kKanaShift, "ｱ\r\n", "\x0E\x31\x0F\r\n"},
+      // Stray high bytes stay as they are: they must not become SO, SI or ESC.
+      {J, S, kKanaShift, "a\x8E", "a\x8E"},
+      {J, S, kKanaShift, "\x9B\n\x8F", "\x9B\n\x8F"},
       {E, S, kNone, "ﾎﾟｳﾞﾝﾞ", "\xA5\xDD\xA5\xF4\xA5\xF3\xA1\xAB"},
       // Shift_JIS to EUC-JP drops CR.
       {E, S, kNone, "a\r\nb", "a\nb"},
