@@ -11,6 +11,7 @@
 #include "AfxDialogUnits.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
+#include "AfxTrace.h"
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "WinMsg.h"
@@ -144,6 +145,7 @@ INT_PTR CDialog::DoModal() {
     ShowWindow(SW_SHOW);
     kv::afx::RunModal(request, [this]() -> INT_PTR {
       if (m_bEnded) return m_nModalResult;
+      AfxScheduleScreenshot(this);
       QEventLoop loop;
       m_pLoop = &loop;
       loop.exec(QEventLoop::DialogExec);

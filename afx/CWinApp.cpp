@@ -7,6 +7,9 @@
 #include "AfxDialogUnits.h"
 #include "AfxImages.h"
 #include "WinMsg.h"
+#include "WorkArea.h"
+
+#include <QScreen>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -49,6 +52,12 @@ void AfxInitialize() {
   // Anything posted before the loop existed.
   kv::PumpPostedMessages();
   if (qApp) QApplication::setFont(AfxDialogFont("", 9));
+  // The desktop work area is the primary screen without its panels.
+  kv::SetWorkAreaProvider([]() -> RECT {
+    QScreen* s = QGuiApplication::primaryScreen();
+    QRect a = s ? s->availableGeometry() : QRect(0, 0, 800, 600);
+    return RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
+  });
 }
 
 int AfxWinMain(int argc, char** argv) {
@@ -61,5 +70,6 @@ int AfxWinMain(int argc, char** argv) {
     rc = theApp->ExitInstance();
   }
   kv::SetPostedMessageDispatcher(nullptr);
+  kv::SetWorkAreaProvider(nullptr);
   return rc;
 }

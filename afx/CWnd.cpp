@@ -22,6 +22,7 @@
 #include "AfxDialogUnits.h"
 #include "AfxImages.h"
 #include "AfxModal.h"
+#include "AfxTrace.h"
 #include "CMenu.h"
 #include "CTimerQueue.h"
 #include "CWinApp.h"
@@ -146,6 +147,11 @@ struct CWnd::Impl {
   std::unique_ptr<kv::afx::WndEventFilter> filter;
   std::unique_ptr<QTimer> sizeMoveTimer;
   QSize lastClient{-1, -1};
+  // A top-level window's rectangle asked for before it was first shown: the
+  // platform places a new window by its own rules and learns the frame only
+  // then, so the rectangle is applied again once the window is shown.
+  bool hasPendingRect = false;
+  QRect pendingRect;
 };
 
 // ---- construction and handles -------------------------------------------
@@ -387,6 +393,8 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   if (w->isWindow()) {
+    m_impl->hasPendingRect = !w->isVisible();
+    m_impl->pendingRect = QRect(x, y, width, height);
     // The window rectangle includes the frame the window manager adds.
     QRect f = w->frameGeometry(), g = w->geometry();
     int dw = f.width() - g.width(), dh = f.height() - g.height();
@@ -512,6 +520,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
+      if (w->isWindow() && nCmdShow == SW_RESTORE) AfxTrace("restore", w->property("kvText").toByteArray().constData());
       if (w->isWindow())
         w->showNormal();
       else
@@ -522,6 +531,11 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       break;
   }
   m_dwStyle |= WS_VISIBLE;
+  if (w->isWindow() && m_impl->hasPendingRect && nCmdShow != SW_SHOWMAXIMIZED && nCmdShow != SW_MINIMIZE &&
+      nCmdShow != SW_SHOWMINIMIZED) {
+    QRect r = m_impl->pendingRect;
+    MoveWindow(r.x(), r.y(), r.width(), r.height());
+  }
   return was;
 }
 
@@ -574,6 +588,7 @@ BOOL CWnd::SetForegroundWindow() {
   if (!w) return FALSE;
   w->window()->raise();
   w->window()->activateWindow();
+  AfxTrace("foreground", w->window()->property("kvText").toByteArray().constData());
   return TRUE;
 }
 

@@ -1,0 +1,16 @@
+// The index forecast page: a child dialog of the main window's tab control
+// (template 263). Its controls and data arrive with the page's own work;
+// until then it is an empty page of the template's size.
+#pragma once
+#include "CDialog.h"
+
+class CShisuTabDlg : public CDialog {
+ public:
+  enum { IDD = 263 };
+  explicit CShisuTabDlg(CWnd* pParent = nullptr);
+  // Rebuilds what the page shows from its cache files (nothing yet).
+  void ShowFromCache();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

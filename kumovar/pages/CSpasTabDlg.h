@@ -1,0 +1,16 @@
+// The weather map page: a child dialog of the main window's tab control
+// (template 252). Its controls and data arrive with the page's own work;
+// until then it is an empty page of the template's size.
+#pragma once
+#include "CDialog.h"
+
+class CSpasTabDlg : public CDialog {
+ public:
+  enum { IDD = 252 };
+  explicit CSpasTabDlg(CWnd* pParent = nullptr);
+  // Rebuilds what the page shows from its cache files (nothing yet).
+  void ShowFromCache();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

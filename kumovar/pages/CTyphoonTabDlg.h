@@ -1,0 +1,16 @@
+// The typhoon information page: a child dialog of the main window's tab control
+// (template 254). Its controls and data arrive with the page's own work;
+// until then it is an empty page of the template's size.
+#pragma once
+#include "CDialog.h"
+
+class CTyphoonTabDlg : public CDialog {
+ public:
+  enum { IDD = 254 };
+  explicit CTyphoonTabDlg(CWnd* pParent = nullptr);
+  // Rebuilds what the page shows from its cache files (nothing yet).
+  void ShowFromCache();
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,321 @@
+#include "CKumovarDlg.h"
+
+#include <algorithm>
+
+#include "AfxInput.h"
+#include "AfxModal.h"
+#include "CMenu.h"
+#include "CRemoteMessageListener.h"
+#include "CWinApp.h"
+#include "FileSys.h"
+#include "NamedMutex.h"
+#include "ShellFolders.h"
+#include "WinError.h"
+#include "WinMsg.h"
+
+BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
+  ON_NOTIFY(TCN_SELCHANGING, 1000, &CKumovarDlg::OnSelchangingTab)
+  ON_NOTIFY(TCN_SELCHANGE, 1000, &CKumovarDlg::OnSelchangeTab)
+  ON_WM_TIMER()
+  ON_WM_DESTROY()
+  ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
+  ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
+END_MESSAGE_MAP()
+
+CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
+  m_pages = {
+      {"WeatherTab", "週間天気予報", CWeatherTabDlg::IDD, &m_WeatherTabDlg, [this] { m_WeatherTabDlg.ShowFromCache(); }},
+      {"PinpointTab", "ピンポイント", CPinpointTabDlg::IDD, &m_PinpointTabDlg, [this] { m_PinpointTabDlg.ShowFromCache(); }},
+      {"AmedasTab", "アメダス", CAmedasTabDlg::IDD, &m_AmedasTabDlg, [this] { m_AmedasTabDlg.ShowFromCache(); }},
+      {"JpegTab", "衛星写真", CJpegTabDlg::IDD, &m_JpegTabDlg, [this] { m_JpegTabDlg.ShowFromCache(); }},
+      {"CyosekiTab", "潮汐予報", CCyosekiTabDlg::IDD, &m_CyosekiTabDlg, [this] { m_CyosekiTabDlg.ShowFromCache(); }},
+      {"SpasTab", "天気図", CSpasTabDlg::IDD, &m_SpasTabDlg, [this] { m_SpasTabDlg.ShowFromCache(); }},
+      {"TyphoonTab", "台風情報", CTyphoonTabDlg::IDD, &m_TyphoonTabDlg, [this] { m_TyphoonTabDlg.ShowFromCache(); }},
+      {"ShisuTab", "指数予報", CShisuTabDlg::IDD, &m_ShisuTabDlg, [this] { m_ShisuTabDlg.ShowFromCache(); }},
+      {"WarningTab", "警報・注意報", CWarningTabDlg::IDD, &m_WarningTabDlg, [this] { m_WarningTabDlg.ShowFromCache(); }},
+      {"KafunTab", "花粉情報", CKafunTabDlg::IDD, &m_KafunTabDlg, [this] { m_KafunTabDlg.ShowFromCache(); }},
+      // The rain animation rebuilds itself by running its initialisation again.
+      {"AnimeTab", "降雨アニメ", CAnimeTabDlg::IDD, &m_AnimeTabDlg, [this] { m_AnimeTabDlg.OnInitDialog(); }},
+      {"CyouipicTab", "潮位グラフ", CCyouipicTabDlg::IDD, &m_CyouipicTabDlg, [this] { m_CyouipicTabDlg.ShowFromCache(); }},
+      {nullptr, nullptr, CFishingLogDlg::IDD, &m_FishingLogDlg, nullptr},
+  };
+}
+
+CKumovarDlg::~CKumovarDlg() {
+  if (m_hWnd) DestroyWindow();
+  // The instance ends with the main window (a program has one; tests run several).
+  if (m_hMutex) CloseHandle(m_hMutex);
+}
+
+void CKumovarDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, 1000, m_TabCtrl);
+}
+
+CDialog* CKumovarDlg::PageOfKey(const CString& key) const {
+  for (const Page& p : m_pages)
+    if (p.key && key == p.key) return p.dialog;  // exact, case-sensitive
+  return nullptr;
+}
+
+BOOL CKumovarDlg::OnInitDialog() {
+  m_bSecondInstance = FALSE;
+  CDialog::OnInitDialog();
+  m_SystemConf.LoadAll();
+
+  // One instance per program file: a second start wakes the first and ends.
+  m_hMutex = CreateMutex(nullptr, TRUE, m_SystemConf.m_strModuleFileName);
+  if (m_hMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (m_SystemConf.m_System.winHandle != 0)
+      ::PostMessage(kv::LongToHandle(m_SystemConf.m_System.winHandle), UM_ACTIVATE_MAIN, 0, 0);
+    m_bSecondInstance = TRUE;
+    EndDialog(IDOK);
+    return FALSE;
+  }
+
+  // Listen before publishing, so a post to the published handle arrives.
+  m_listener = std::make_unique<CRemoteMessageListener>(m_hWnd);
+  m_SystemConf.WriteIni("SYSTEM", "winHandle", FormatString("%ld", kv::HandleToLong(m_hWnd)));
+
+  CString appName, version;
+  AfxLoadString(1, appName);
+  AfxLoadString(2, version);
+  m_SystemConf.WriteIni("SYSTEM", "NowVersion", version);
+
+  // The error log of the previous run goes; this program writes none.
+  m_strErrLogPath = m_SystemConf.GetModuleDir() + "KV.err.log";
+  DeleteFile(m_strErrLogPath);
+
+  m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(128) : nullptr;
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+  SetWindowText(appName + " Ver" + version);
+
+  SetMenuStates();
+  BuildTabs();
+  if (m_SystemConf.m_System.TabMultiLine == "1") m_TabCtrl.ModifyStyle(0, TCS_MULTILINE);
+  CreatePages();
+
+  const CSystemConf::System& s = m_SystemConf.m_System;
+  SetWindowPos(nullptr, s.WindowRectx, s.WindowRecty, s.WindowRectcx, s.WindowRectcy, SWP_NOOWNERZORDER | SWP_NOZORDER);
+
+  bool noBatch = s.BootUpdateCheck == "0" && s.StartUpDataRec == "0";
+  if (!noBatch && GetKeyState(VK_SHIFT) >= 0) {
+    RunBatchRetrieval();
+    RefreshAfterBatch();
+  }
+  SetTimer(kTimerNewProgram, 5000);
+  return TRUE;
+}
+
+void CKumovarDlg::BuildTabs() {
+  m_TabKeys.clear();
+  m_TabTitles.clear();
+  // Every category exactly once: a hand-edited order whose names are unknown
+  // or repeated gets the missing categories in their default order, so no
+  // tab is without a page and no page without its tab.
+  int order[CSystemConf::kCategoryCount];
+  m_SystemConf.m_System.GetTabOrder(order);
+  for (int pos = 0; pos < CSystemConf::kCategoryCount; ++pos) {
+    CString key = CSystemConf::kCategoryKeys[order[pos]];
+    m_TabKeys.push_back(key);
+    for (const Page& p : m_pages)
+      if (p.key && key == p.key) m_TabTitles.push_back(p.title);
+  }
+  for (int i = 0; i < (int)m_TabTitles.size(); ++i) m_TabCtrl.InsertItem(i, m_TabTitles[(size_t)i]);
+}
+
+void CKumovarDlg::CreatePages() {
+  // Creation order: the page table's, with the fishing log before the
+  // tide-level graph.
+  static const UINT order[] = {129, 223, 221, 131, 130, 252, 254, 263, 272, 277, 282, 236, 284};
+  for (UINT id : order)
+    for (const Page& p : m_pages)
+      if (p.templateId == id) p.dialog->Create(id, &m_TabCtrl);
+  for (const Page& p : m_pages) p.dialog->SetWindowPos(nullptr, 5, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  for (const Page& p : m_pages) p.dialog->ShowWindow(SW_HIDE);
+  m_TabCtrl.SetCurSel(0);
+  if (!m_TabKeys.empty())
+    if (CDialog* first = PageOfKey(m_TabKeys[0])) first->ShowWindow(SW_SHOW);
+}
+
+void CKumovarDlg::SetMenuStates() {
+  CMenu* menu = GetMenu();
+  if (!menu) return;
+  CString startMenu, startup;
+  bool haveStartMenu = GetSpecialFolderPath(m_hWnd, CSIDL_STARTMENU, startMenu);
+  bool haveStartup = GetSpecialFolderPath(m_hWnd, CSIDL_STARTUP, startup);
+  auto exists = [](bool have, const CString& path) { return have && kv::FileExists(path); };
+  struct Item {
+    UINT id;
+    bool checked;
+  } items[] = {
+      {32775, exists(haveStartMenu, startMenu + "/" + kStartMenuSubFolder + "/" + kMainShortcutName)},
+      {32776, exists(haveStartup, startup + "/" + kMainShortcutName)},
+      {32777, exists(haveStartup, startup + "/" + kSchedulerShortcutName)},
+  };
+  for (const Item& it : items) menu->CheckMenuItem(it.id, MF_BYCOMMAND | (it.checked ? MF_CHECKED : MF_UNCHECKED));
+  m_bmpProxyOn.LoadBitmap(280);
+  m_bmpProxyOff.LoadBitmap(281);
+  menu->SetMenuItemBitmaps(106, MF_BYCOMMAND, &m_bmpProxyOff, &m_bmpProxyOn);
+  UpdateProxyMenu();
+}
+
+void CKumovarDlg::UpdateProxyMenu() {
+  CMenu* menu = GetMenu();
+  if (!menu) return;
+  if (m_SystemConf.m_Proxy.UseProxyFlag != 0) {
+    menu->ModifyMenu(106, MF_BYCOMMAND | MF_STRING, 106, "Proxy ON ");
+    menu->CheckMenuItem(106, MF_BYCOMMAND | MF_CHECKED);
+  } else {
+    menu->ModifyMenu(106, MF_BYCOMMAND | MF_STRING, 106, "Proxy OFF");
+    menu->CheckMenuItem(106, MF_BYCOMMAND | MF_UNCHECKED);
+  }
+  DrawMenuBar();
+}
+
+void CKumovarDlg::OnProxyOnOff() {
+  if (m_SystemConf.m_Proxy.UseProxyFlag == 0) {
+    m_SystemConf.m_Proxy.UseProxyFlag = 1;
+    m_SystemConf.WriteIni("PROXY", "UseProxyFlag", "1");
+  } else {
+    m_SystemConf.m_Proxy.UseProxyFlag = 0;
+    m_SystemConf.WriteIni("PROXY", "UseProxyFlag", "0");
+  }
+  UpdateProxyMenu();
+}
+
+bool CKumovarDlg::AnyBatchFlag() const {
+  const CSystemConf::System& s = m_SystemConf.m_System;
+  const CString* flags[] = {&s.BatchLoadWeatherTab, &s.BatchLoadJpegTab,    &s.BatchLoadCyosekiTab, &s.BatchLoadAmedasTab,
+                            &s.BatchLoadPinpointTab, &s.BatchLoadSpasTab,  &s.BatchLoadTyphoonTab, &s.BatchLoadShisuTab,
+                            &s.BatchLoadWarningTab, &s.BatchLoadKafunTab,  &s.BatchLoadAnimeTab,   &s.BatchLoadCyouipicTab};
+  return std::any_of(std::begin(flags), std::end(flags), [](const CString* f) { return *f == "1"; });
+}
+
+void CKumovarDlg::OnBatchLoad() {
+  if (!AnyBatchFlag()) {
+    MessageBox("一括取得するデータが設定されていません", "一括取得 Err", MB_OK | MB_ICONERROR);
+    return;
+  }
+  RunBatchRetrieval();
+  RefreshAfterBatch();
+}
+
+void CKumovarDlg::RunBatchRetrieval() {
+  // The batch retrieval dialog is built and run modally here once it exists;
+  // until then there is nothing to retrieve and the refresh that follows
+  // rebuilds the chosen pages from their caches.
+}
+
+void CKumovarDlg::RefreshAfterBatch() {
+  const CSystemConf::System& s = m_SystemConf.m_System;
+  struct Flag {
+    const char* key;
+    const CString& flag;
+  } flags[] = {{"WeatherTab", s.BatchLoadWeatherTab}, {"JpegTab", s.BatchLoadJpegTab},
+               {"CyosekiTab", s.BatchLoadCyosekiTab}, {"AmedasTab", s.BatchLoadAmedasTab},
+               {"PinpointTab", s.BatchLoadPinpointTab}, {"SpasTab", s.BatchLoadSpasTab},
+               {"TyphoonTab", s.BatchLoadTyphoonTab}, {"ShisuTab", s.BatchLoadShisuTab},
+               {"WarningTab", s.BatchLoadWarningTab}, {"KafunTab", s.BatchLoadKafunTab},
+               {"AnimeTab", s.BatchLoadAnimeTab},     {"CyouipicTab", s.BatchLoadCyouipicTab}};
+  for (const Flag& f : flags) {
+    if (f.flag != "1") continue;
+    for (const Page& p : m_pages) {
+      if (p.key && CString(f.key) == p.key && p.refresh) {
+        p.refresh();
+        p.dialog->UpdateWindow();
+      }
+    }
+  }
+}
+
+void CKumovarDlg::OnSelchangingTab(NMHDR*, LRESULT* pResult) {
+  int cur = m_TabCtrl.GetCurSel();
+  if (cur >= 0 && cur < (int)m_TabKeys.size())
+    if (CDialog* page = PageOfKey(m_TabKeys[(size_t)cur])) page->ShowWindow(SW_HIDE);
+  *pResult = 0;
+}
+
+void CKumovarDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
+  int cur = m_TabCtrl.GetCurSel();
+  if (cur >= 0 && cur < (int)m_TabKeys.size())
+    if (CDialog* page = PageOfKey(m_TabKeys[(size_t)cur])) page->ShowWindow(SW_SHOW);
+  *pResult = 0;
+}
+
+LRESULT CKumovarDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (g_bActivated == 1) LayoutPages();
+      break;
+    case WM_ACTIVATE:
+      if (g_bActivated == 0) g_bActivated = 1;
+      break;
+    case WM_EXITSIZEMOVE:
+      if (g_bActivated == 1) KeepAndStoreRect();
+      break;
+    case UM_ACTIVATE_MAIN:
+      BringToFront();
+      break;
+    default:
+      break;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CKumovarDlg::LayoutPages() {
+  if (!m_TabCtrl.m_hWnd) return;
+  RECT client;
+  GetClientRect(&client);
+  int w = client.right - client.left, h = client.bottom - client.top;
+  m_TabCtrl.SetWindowPos(nullptr, 0, 0, w - 25, h - 25, SWP_NOMOVE | SWP_NOZORDER);
+  RECT tab;
+  m_TabCtrl.GetClientRect(&tab);
+  int lowest = 0;
+  for (int i = 0; i < (int)m_TabKeys.size(); ++i) {
+    RECT item;
+    if (m_TabCtrl.GetItemRect(i, &item)) lowest = std::max<int>(lowest, item.bottom);
+  }
+  for (const Page& p : m_pages) {
+    if (!p.key || !p.dialog->m_hWnd) continue;  // the fishing log is never laid out
+    p.dialog->SetWindowPos(nullptr, 4, lowest + 4, w - 35, tab.bottom - lowest - 10, SWP_NOOWNERZORDER);
+  }
+}
+
+void CKumovarDlg::KeepAndStoreRect() {
+  RECT r;
+  GetWindowRect(&r);
+  int width = std::max<int>(r.right - r.left, kMinWidth);
+  int height = std::max<int>(r.bottom - r.top, kMinHeight);
+  SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  m_SystemConf.WriteIni("SYSTEM", "WindowRectcx", FormatString("%d", width));
+  m_SystemConf.WriteIni("SYSTEM", "WindowRectcy", FormatString("%d", height));
+  m_SystemConf.WriteIni("SYSTEM", "WindowRectx", FormatString("%d", (int)r.left));
+  m_SystemConf.WriteIni("SYSTEM", "WindowRecty", FormatString("%d", (int)r.top));
+}
+
+void CKumovarDlg::BringToFront() {
+  // The window comes back from minimised or maximised, to the front.
+  SetForegroundWindow();
+  ShowWindow(SW_RESTORE);
+  ShowWindow(SW_SHOW);
+}
+
+void CKumovarDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kTimerNewProgram) {
+    KillTimer(kTimerNewProgram);
+    // A new main program file that could not replace the running one waits
+    // in Update/; it goes in now (the running image stays as it is).
+    CString dir = m_SystemConf.GetModuleDir();
+    CString waiting = dir + "Update/" + m_SystemConf.m_strModuleFileName;
+    if (kv::FileExists(waiting) && CopyFile(waiting, dir + m_SystemConf.m_strModuleFileName, FALSE)) DeleteFile(waiting);
+  }
+  CDialog::OnTimer(nIDEvent);
+}
+
+void CKumovarDlg::OnDestroy() {
+  if (!m_bSecondInstance) m_SystemConf.WriteIni("SYSTEM", "winHandle", "0");
+  m_listener.reset();
+  CDialog::OnDestroy();
+}
