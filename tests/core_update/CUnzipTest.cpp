@@ -68,9 +68,11 @@ TEST(CUnzip, EntryNames) {
 TEST(CUnzip, WritesFilesAndFolders) {
   Fixture f;
   WriteFile(f.update + "a.txt", "older waiting file");
+  // A name longer than 511 bytes is read whole, not cut to another name.
+  const std::string longName = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f');
   ASSERT_TRUE(MakeZip(f.zip, {"a.txt=alpha", "sub/", "sub/b.txt=beta", "deep/er/c.txt=gamma", "win\\d.txt=delta",
                               u8"天気/予報.txt=utf8 name", "--cp932", u8"ソ.txt=cp932 name", "--stored",
-                              "big.bin=" + std::string(20000, 'x')}));
+                              "big.bin=" + std::string(20000, 'x'), longName + "=long"}));
   ASSERT_TRUE(f.Extract());
   EXPECT_EQ(ReadFile(f.update + "a.txt"), "alpha");
   EXPECT_EQ(ReadFile(f.update + "sub/b.txt"), "beta");
@@ -79,8 +81,11 @@ TEST(CUnzip, WritesFilesAndFolders) {
   EXPECT_EQ(ReadFile(f.update + u8"天気/予報.txt"), "utf8 name");
   EXPECT_EQ(ReadFile(f.update + u8"ソ.txt"), "cp932 name");
   EXPECT_EQ(ReadFile(f.update + "big.bin").size(), 20000u);
-  EXPECT_EQ(Tree(f.update), (Names{"a.txt", "big.bin", "deep/", "deep/er/", "deep/er/c.txt", "kv.zip", "sub/",
-                                   "sub/b.txt", "win/", "win/d.txt", u8"ソ.txt", u8"天気/", u8"天気/予報.txt"}));
+  EXPECT_EQ(ReadFile(f.update + longName), "long");
+  const std::string d = std::string(200, 'd'), e = d + "/" + std::string(200, 'e');
+  EXPECT_EQ(Tree(f.update), (Names{"a.txt", "big.bin", d + "/", e + "/", longName, "deep/", "deep/er/",
+                                   "deep/er/c.txt", "kv.zip", "sub/", "sub/b.txt", "win/", "win/d.txt", u8"ソ.txt",
+                                   u8"天気/", u8"天気/予報.txt"}));
 }
 
 // Every name that would leave the Update folder fails the whole archive,
