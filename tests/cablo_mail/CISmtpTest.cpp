@@ -258,8 +258,12 @@ TEST(CISmtp, EmptyMessageAndMissingFile) {
   ScriptServer server(script.Handler());
   TestSmtp s;
   Prepare(s, server.Port());
+  // Posted notices wait for the event loop.
+  s.SetSendMessage(s.window, 1, 1749);
   ASSERT_EQ(1, s.SendMail((unsigned char*)"", 0)) << s.Error();
   EXPECT_NE(std::string::npos, server.Received().find("DATA\r\n\r\n.\r\nQUIT\r\n"));
+  EXPECT_TRUE(s.notices.empty());
+  kv::PumpPostedMessages();
   std::vector<std::pair<long, long>> expect = {{900, 0}, {901, 0}, {902, 0}, {903, 0}};
   EXPECT_EQ(expect, s.notices);
 
