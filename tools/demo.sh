@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the programs and runs the main program on a demo program folder
-# (build/demo, or $KV_DEMO_DIR). A screenshot of the main window is saved as
+# (build/demo, or $KV_DEMO_DIR) against the demo data server. A screenshot of the main window is saved as
 # build/demo/screenshot.png. Without a display the program runs under Xvfb
 # (or Qt's offscreen platform when xvfb-run is missing) and closes itself once
 # the screenshot is taken.
@@ -20,6 +20,12 @@ cp build/release/kumovar/Kumovar "$demo/"
 if [ ! -f "$demo/Kumovar.ini" ]; then
   printf '[SYSTEM]\r\nBootUpdateCheck=0\r\nStartUpDataRec=0\r\n' > "$demo/Kumovar.ini"
 fi
+# The bundled demo data server answers the program's requests (as its proxy).
+if [ -x build/release/tests/peers/kv_fixture_server ]; then
+  port=$(bash tools/demo-data-server.sh start "$demo" build/release)
+  trap 'bash tools/demo-data-server.sh stop "$demo"' EXIT
+  echo "demo: data server on 127.0.0.1:$port"
+fi
 shot="$demo/screenshot.png"
 rm -f "$shot"
 export KV_AFX_SCREENSHOT="$shot"
@@ -35,4 +41,6 @@ else
 fi
 if [ -f "$shot" ]; then
   echo "demo: screenshot of the main window in $shot"
+else
+  echo "demo: no screenshot; is Kumovar already running for this user? (a second start only wakes the first)" >&2
 fi
