@@ -3,6 +3,7 @@
 // handle and the menu states.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -349,6 +350,24 @@ TEST_F(KumovarDlgTest, TimerInstallsAWaitingProgramFileOnce) {
     ASSERT_TRUE(kv::ReadWholeFile((folder + "Kumovar").c_str(), &data));
     EXPECT_EQ(data, "new program");
     EXPECT_FALSE(kv::afx::CTimerQueue::Instance().IsSet(dlg.m_hWnd, 100));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KumovarDlgTest, WakeUpRestoresAMaximisedOrMinimisedWindow) {
+  Run([&](CKumovarDlg& dlg) {
+    for (int how : {SW_SHOWMAXIMIZED, SW_MINIMIZE}) {
+      dlg.ShowWindow(how);
+      EXPECT_TRUE(how == SW_SHOWMAXIMIZED ? dlg.IsZoomed() : dlg.IsIconic()) << how;
+      PostMessage(dlg.m_hWnd, UM_ACTIVATE_MAIN, 0, 0);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(dlg.IsZoomed()) << how;
+      EXPECT_FALSE(dlg.IsIconic()) << how;
+      EXPECT_TRUE(dlg.IsWindowVisible()) << how;
+    }
   });
 }
 
