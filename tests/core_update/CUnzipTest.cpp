@@ -86,6 +86,18 @@ TEST(CUnzip, WritesFilesIntoFoldersThatExist) {
                                    "win/d.txt", u8"ソ.txt", u8"天気/", u8"天気/予報.txt"}));
 }
 
+// A name longer than 511 bytes is read whole, not cut to another name.
+TEST(CUnzip, LongNameIsWrittenWhole) {
+  Fixture f;
+  const std::string d = std::string(200, 'd'), e = d + "/" + std::string(200, 'e');
+  const std::string longName = e + "/" + std::string(200, 'f');
+  std::filesystem::create_directories(f.update + e);
+  ASSERT_TRUE(MakeZip(f.zip, {longName + "=long"}));
+  ASSERT_TRUE(f.Extract());
+  EXPECT_EQ(ReadFile(f.update + longName), "long");
+  EXPECT_EQ(Tree(f.update), (Names{d + "/", e + "/", longName, "kv.zip"}));
+}
+
 TEST(CUnzip, FolderEntriesMakeNoFolders) {
   {
     SCOPED_TRACE("sub missing: only a.txt is written, and that counts as success");
