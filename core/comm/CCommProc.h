@@ -35,6 +35,16 @@ class CCommProc {
   BOOL GetWeather(HWND hWnd);
   BOOL GetWeatherEx(HWND hWnd, int nMode);
 
+  // Pinpoint forecast (CCommProcPinpoint.cpp).
+
+  // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+
+  // Satellite and AMeDAS pictures, typhoon information, weather maps
+  // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
+
+  // Index forecast, rain animation, warnings and advisories, pollen forecast
+  // (CCommProcShisu.cpp, CCommProcAnime.cpp, CCommProcWarning.cpp, CCommProcKafun.cpp).
+
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version
   // check keeps the download site's update information as KV.Release.txt and
