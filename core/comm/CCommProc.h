@@ -35,6 +35,29 @@ class CCommProc {
   BOOL GetWeather(HWND hWnd);
   BOOL GetWeatherEx(HWND hWnd, int nMode);
 
+  // Pinpoint forecast (CCommProcPinpoint.cpp).
+
+  // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+
+  // Satellite and AMeDAS pictures, typhoon information, weather maps
+  // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
+
+  // Index forecast, rain animation, warnings and advisories, pollen forecast
+  // (CCommProcShisu.cpp, CCommProcAnime.cpp, CCommProcWarning.cpp, CCommProcKafun.cpp).
+
+#ifdef KV_WITH_UPDATE_OPERATIONS
+  // The self-update operations (the main program's build only). The version
+  // check keeps the download site's update information as KV.Release.txt and
+  // fills m_strLatestVersion, m_strArchiveName and m_strReleaseNote; the
+  // download fetches the archive named there with its signature into Update/,
+  // unpacks it when the signature verifies and, with nFlag 1, puts the new
+  // Kumovar in place (and always the new Updater); the page visits walk the
+  // site's public download pages and keep nothing.
+  BOOL CheckLatestVersion(HWND hWnd);
+  BOOL DownloadUpdate(HWND hWnd, int nFlag);
+  BOOL VisitDownloadPages(HWND hWnd);
+#endif
+
   const CString& GetErrorMsg() const { return m_strErrorMsg; }
 
   CString m_strErrorMsg;       // empty after success

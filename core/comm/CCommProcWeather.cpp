@@ -1,11 +1,13 @@
-// The weekly forecast: the area list (WeatherDlg.cache) and, per tab, the
-// regional forecast page and the weekly page of the tab's area, which become
+// The weekly forecast of one tab: the regional forecast page and the weekly
+// page of the tab's area (from WeatherDlg.cache), which become
 // Weather1.NN.cache (regional forecast), Weather2.NN.cache (seven days) and
 // Weather3.NN.cache (overview text). Both pages arrive in UTF-8.
 //
 // Every cache is gathered in memory and written only when the whole
 // operation has succeeded: a failed request, an error page or a page without
 // the expected rows leaves the caches and stamps of the last good run.
+// The area list is in CCommProcWeatherArea.cpp, apart, so that a program
+// that never fetches area lists (KVtimer) does not link it.
 #include "CCacheFile.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
@@ -14,46 +16,6 @@
 #include "CWeatherPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
-
-BOOL CCommProc::GetWeatherAreaList(HWND hWnd) {
-  m_SystemConf.LoadWwwServer();
-  const CString logPath = ModulePath("Cablo.log");
-  const CString rawPath = ModulePath("http.utf8");
-  const CString resPath = ModulePath("http.res");
-  const CSystemConf::WwwServer& www = m_SystemConf.m_WwwServer;
-
-  CCommHttp http;
-  PrepareHttp(http, logPath, www.WeatherTabAddress, www.WeatherTabDnsUse, rawPath, hWnd, UM_HTTP_PROGRESS, TRUE);
-  // A converted page of an earlier run is never read in place of this one.
-  DeleteFile(resPath);
-
-  m_strErrorMsg.Empty();
-  if (!http.SendGetRequest("/jp/yoho/index.html")) {
-    m_strErrorMsg = "通信エラー";
-    return FALSE;
-  }
-  ConvertUtf8(rawPath, resPath);
-
-  CWeatherPage::AreaList list;
-  try {
-    CWeatherPage::ScanAreaList(resPath, &list);
-  } catch (CFileException&) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  // The list is replaced only by a complete new one.
-  if (list.count == 0) {
-    m_strErrorMsg = "データがありません";
-    return FALSE;
-  }
-  CCacheFile cache(ModulePath("WeatherDlg.cache"));
-  cache.Add(list.text);
-  if (!cache.Commit()) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  return TRUE;
-}
 
 BOOL CCommProc::GetWeather(HWND hWnd) { return GetWeatherEx(hWnd, 0); }
 

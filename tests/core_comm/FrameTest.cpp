@@ -8,6 +8,8 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -235,7 +237,7 @@ TEST(DirectRequest, OnPort80InAPrivateNetwork) {
       {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_DirectRequestInNamespace.*"}, &output);
   unsetenv("KV_COMM_IN_NETNS");
   EXPECT_EQ(0, rc) << output;
-  EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 2 tests")) << output;
+  EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 3 tests")) << output;
 }
 
 class DISABLED_DirectRequestInNamespace : public ::testing::Test {
@@ -325,6 +327,76 @@ TEST_F(DISABLED_DirectRequestInNamespace, ProxyPortDefaultsTo80) {
         << error.GetString();
     ASSERT_EQ(2u, c.reached->RequestCount());
     EXPECT_EQ("GET http://www.weather.test/jp/week/319.html HTTP/1.0", c.reached->Requests()[1].requestLine);
+  }
+}
+
+// Through a real proxy with Basic authorization (Debian's tinyproxy), which
+// forwards to the data server on port 80: the challenge is answered with the
+// settings' credentials and the forecast arrives as through the fixture proxy.
+TEST_F(DISABLED_DirectRequestInNamespace, ThroughARealProxyWithAuthorization) {
+  if (system("command -v tinyproxy >/dev/null 2>&1") != 0) GTEST_SKIP() << "tinyproxy is not installed";
+  commtest::TempDir dir;
+  WriteBytes(dir / "tinyproxy.conf",
+             "Port 18931\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth user secret\nLogLevel Info\n");
+  std::string conf = dir / "tinyproxy.conf", log = dir / "tinyproxy.log";
+  std::vector<std::string> args = {"tinyproxy", "-d", "-c", conf};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid;
+  ASSERT_EQ(0, posix_spawnp(&pid, "tinyproxy", &fa, nullptr, argv.data(), environ));
+  posix_spawn_file_actions_destroy(&fa);
+  // Ended by its id however the test ends.
+  struct Stopper {
+    pid_t pid;
+    ~Stopper() {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  } stopper{pid};
+  // Wait until it accepts connections.
+  bool up = false;
+  for (int i = 0; i < 200 && !up; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(18931);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    up = connect(fd, (sockaddr*)&sa, sizeof sa) == 0;
+    close(fd);
+    if (!up) usleep(10000);
+  }
+  ASSERT_TRUE(up) << ReadBytes(log);
+
+  for (const char* password : {"secret", "wrong"}) {
+    SCOPED_TRACE(password);
+    origin.ClearRequests();
+    CString error;
+    BOOL ok = Fetch({{"PROXY", "UseProxyFlag", "1"},
+                     {"PROXY", "ProxyServerName", "127.0.0.1"},
+                     {"PROXY", "ProxyServerPort", "18931"},
+                     {"PROXY", "ProxyUserId", "user"},
+                     {"PROXY", "ProxyPasswd", password},
+                     {"WWWSERVER", "WeatherTabAddress", "127.0.0.1"},
+                     {"WWWSERVER", "WeatherTabDnsUse", "0"}},
+                    &error);
+    if (std::string(password) == "secret") {
+      EXPECT_TRUE(ok) << error.GetString() << ReadBytes(log);
+      auto reqs = origin.Requests();
+      ASSERT_EQ(2u, reqs.size());
+      EXPECT_EQ("/jp/yoho/319.html", reqs[0].path);
+      EXPECT_EQ("/jp/week/319.html", reqs[1].path);
+    } else {
+      // tinyproxy refuses wrong credentials with a 401 page, which the client
+      // stores as the reply: an error page, not a forecast.
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(CString("データがありません"), error);
+      EXPECT_EQ(0u, origin.RequestCount());
+    }
   }
 }
 

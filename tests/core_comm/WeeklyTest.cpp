@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "CCommProc.h"
@@ -299,6 +300,30 @@ TEST_F(WeeklyTest, TabOutsideTheRecordsIsRefused) {
     EXPECT_EQ(CString("データがありません"), proc.GetErrorMsg());
   }
   EXPECT_EQ(0u, server.RequestCount());
+}
+
+// A cache that cannot be written (here a folder stands in its place) gives
+// the file error of its step, and the stamps stay.
+TEST_F(WeeklyTest, CacheWriteFailures) {
+  PutAreaList();
+  std::filesystem::create_directory(*folder / "Weather2.00.cache");
+  folder->Ini("WEATHER_TAB", "LastUpdate00", "20100101000000");
+  CCommProc proc;
+  proc.m_nTabIndex = 0;
+  EXPECT_FALSE(proc.GetWeather(nullptr));
+  EXPECT_EQ(CString("データファイルエラー2"), proc.GetErrorMsg());
+  EXPECT_EQ("20100101000000", folder->ReadIni("WEATHER_TAB", "LastUpdate00"));
+
+  std::filesystem::remove(*folder / "Weather1.00.cache");
+  std::filesystem::create_directory(*folder / "Weather1.00.cache");
+  EXPECT_FALSE(proc.GetWeather(nullptr));
+  EXPECT_EQ(CString("データファイルエラー"), proc.GetErrorMsg());
+
+  NewFolder();
+  std::filesystem::create_directory(*folder / "WeatherDlg.cache");
+  CCommProc list;
+  EXPECT_FALSE(list.GetWeatherAreaList(nullptr));
+  EXPECT_EQ(CString("データファイルエラー"), list.GetErrorMsg());
 }
 
 }  // namespace
