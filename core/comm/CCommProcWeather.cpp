@@ -133,12 +133,7 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
     return FALSE;
   }
 
-  CString name;
-  conf.AnnounceDatetime[tab] = regional.announce;
-  name.Format("AnnounceDatetime%02d", tab);
-  m_SystemConf.WriteIni("WEATHER_TAB", name, regional.announce);
-  conf.LastUpdate[tab] = CSystemConf::GetNowStamp();
-  name.Format("LastUpdate%02d", tab);
-  m_SystemConf.WriteIni("WEATHER_TAB", name, conf.LastUpdate[tab]);
+  StoreKey("WEATHER_TAB", FormatString("AnnounceDatetime%02d", tab), conf.AnnounceDatetime[tab], regional.announce);
+  StoreKey("WEATHER_TAB", FormatString("LastUpdate%02d", tab), conf.LastUpdate[tab], CSystemConf::GetNowStamp());
   return TRUE;
 }
