@@ -1,11 +1,13 @@
-// The weekly forecast: the area list (WeatherDlg.cache) and, per tab, the
-// regional forecast page and the weekly page of the tab's area, which become
+// The weekly forecast of one tab: the regional forecast page and the weekly
+// page of the tab's area (from WeatherDlg.cache), which become
 // Weather1.NN.cache (regional forecast), Weather2.NN.cache (seven days) and
 // Weather3.NN.cache (overview text). Both pages arrive in UTF-8.
 //
 // Every cache is gathered in memory and written only when the whole
 // operation has succeeded: a failed request, an error page or a page without
 // the expected rows leaves the caches and stamps of the last good run.
+// The area list is in CCommProcWeatherArea.cpp, apart, so that a program
+// that never fetches area lists (KVtimer) does not link it.
 #include "CCacheFile.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
@@ -14,46 +16,6 @@
 #include "CWeatherPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
-
-BOOL CCommProc::GetWeatherAreaList(HWND hWnd) {
-  m_SystemConf.LoadWwwServer();
-  const CString logPath = ModulePath("Cablo.log");
-  const CString rawPath = ModulePath("http.utf8");
-  const CString resPath = ModulePath("http.res");
-  const CSystemConf::WwwServer& www = m_SystemConf.m_WwwServer;
-
-  CCommHttp http;
-  PrepareHttp(http, logPath, www.WeatherTabAddress, www.WeatherTabDnsUse, rawPath, hWnd, UM_HTTP_PROGRESS, TRUE);
-  // A converted page of an earlier run is never read in place of this one.
-  DeleteFile(resPath);
-
-  m_strErrorMsg.Empty();
-  if (!http.SendGetRequest("/jp/yoho/index.html")) {
-    m_strErrorMsg = "通信エラー";
-    return FALSE;
-  }
-  ConvertUtf8(rawPath, resPath);
-
-  CWeatherPage::AreaList list;
-  try {
-    CWeatherPage::ScanAreaList(resPath, &list);
-  } catch (CFileException&) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  // The list is replaced only by a complete new one.
-  if (list.count == 0) {
-    m_strErrorMsg = "データがありません";
-    return FALSE;
-  }
-  CCacheFile cache(ModulePath("WeatherDlg.cache"));
-  cache.Add(list.text);
-  if (!cache.Commit()) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  return TRUE;
-}
 
 BOOL CCommProc::GetWeather(HWND hWnd) { return GetWeatherEx(hWnd, 0); }
 
@@ -75,7 +37,9 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
   CSystemConf::WeatherTab& conf = m_SystemConf.m_WeatherTab;
   const CSystemConf::WwwServer& www = m_SystemConf.m_WwwServer;
 
-  // The tab's area page: the third field of its line in the area list.
+  // The tab's area page: the last field of its line in the area list (an area
+  // name holding a comma cannot shift it). The name goes into the request
+  // line, so one with a blank or a control character is not used.
   CString key, pageName;
   key.Format("%d,", conf.ComboIndex[tab]);
   try {
@@ -85,15 +49,15 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
         const CString& line = list.Line();
         int comma = line.Find(',');
         if (comma < 0 || line.Left(comma + 1) != key) continue;
-        CString rest = line.Mid(comma + 1);
-        int second = rest.Find(',');
-        if (second >= 0) pageName = rest.Mid(second + 1);
+        if (line.ReverseFind(',') > comma) pageName = line.Mid(line.ReverseFind(',') + 1);
         break;
       }
     }
   } catch (CFileException&) {
     pageName.Empty();
   }
+  for (int i = 0; i < pageName.GetLength(); ++i)
+    if ((unsigned char)pageName[i] <= 0x20 || (unsigned char)pageName[i] == 0x7F) pageName.Empty();
 
   CCommHttp http;
   PrepareHttp(http, files.log, www.WeatherTabAddress, www.WeatherTabDnsUse, files.raw, hWnd, UM_WEATHER_PROGRESS,
@@ -171,12 +135,7 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
     return FALSE;
   }
 
-  CString name;
-  conf.AnnounceDatetime[tab] = regional.announce;
-  name.Format("AnnounceDatetime%02d", tab);
-  m_SystemConf.WriteIni("WEATHER_TAB", name, regional.announce);
-  conf.LastUpdate[tab] = CSystemConf::GetNowStamp();
-  name.Format("LastUpdate%02d", tab);
-  m_SystemConf.WriteIni("WEATHER_TAB", name, conf.LastUpdate[tab]);
+  StoreKey("WEATHER_TAB", FormatString("AnnounceDatetime%02d", tab), conf.AnnounceDatetime[tab], regional.announce);
+  StoreKey("WEATHER_TAB", FormatString("LastUpdate%02d", tab), conf.LastUpdate[tab], CSystemConf::GetNowStamp());
   return TRUE;
 }
