@@ -142,7 +142,7 @@ INT_PTR CDialog::DoModal() {
     request.kind = kv::afx::ModalKind::Dialog;
     request.dialog = this;
     request.owner = m_pOwner;
-    ShowWindow(SW_SHOW);
+    if (!m_bHiddenModal) ShowWindow(SW_SHOW);
     kv::afx::RunModal(request, [this]() -> INT_PTR {
       if (m_bEnded) return m_nModalResult;
       AfxScheduleScreenshot(this);

@@ -51,6 +51,9 @@ class CDialog : public CWnd {
   CMenu* GetTemplateMenu() const { return m_templateMenu.get(); }
 
  protected:
+  // A modal dialog that runs without ever being shown (a program whose only
+  // visible part is a tray icon) sets this before DoModal.
+  bool m_bHiddenModal = false;
   void OnDefaultClose() override;
   LRESULT HandleInitDialog(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()

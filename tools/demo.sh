@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the main program on a demo program folder.
+# Builds the programs and runs the main program on a demo program folder
+# (build/demo, or $KV_DEMO_DIR) against the demo data server. A screenshot of the main window is saved as
+# build/demo/screenshot.png. Without a display the program runs under Xvfb
+# (or Qt's offscreen platform when xvfb-run is missing) and closes itself once
+# the screenshot is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -7,10 +11,36 @@ cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 demo=${KV_DEMO_DIR:-$PWD/build/demo}
 mkdir -p "$demo"
-if [ -x build/release/kumovar/Kumovar ]; then
-  cp build/release/kumovar/Kumovar "$demo/"
-  exec "$demo/Kumovar"
-else
+if [ ! -x build/release/kumovar/Kumovar ]; then
   echo "demo: the main program has not been built yet" >&2
   exit 1
+fi
+cp build/release/kumovar/Kumovar "$demo/"
+# A first start of the demo asks for no retrieval at start-up.
+if [ ! -f "$demo/Kumovar.ini" ]; then
+  printf '[SYSTEM]\r\nBootUpdateCheck=0\r\nStartUpDataRec=0\r\n' > "$demo/Kumovar.ini"
+fi
+# The bundled demo data server answers the program's requests (as its proxy).
+if [ -x build/release/tests/peers/kv_fixture_server ]; then
+  port=$(bash tools/demo-data-server.sh start "$demo" build/release)
+  trap 'bash tools/demo-data-server.sh stop "$demo"' EXIT
+  echo "demo: data server on 127.0.0.1:$port"
+fi
+shot="$demo/screenshot.png"
+rm -f "$shot"
+export KV_AFX_SCREENSHOT="$shot"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  "$demo/Kumovar"
+else
+  export KV_AFX_SCREENSHOT_EXIT=1
+  if command -v xvfb-run > /dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$demo/Kumovar"
+  else
+    QT_QPA_PLATFORM=offscreen "$demo/Kumovar"
+  fi
+fi
+if [ -f "$shot" ]; then
+  echo "demo: screenshot of the main window in $shot"
+else
+  echo "demo: no screenshot; is Kumovar already running for this user? (a second start only wakes the first)" >&2
 fi

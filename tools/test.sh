@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. With --asan, the sanitizer build too.
+# Builds everything and runs every test, in the debug build and again in the
+# AddressSanitizer + UndefinedBehaviorSanitizer build. --quick: the debug build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-presets=(debug)
-[ "${1:-}" = "--asan" ] && presets+=(asan)
+presets=(debug asan)
+[ "${1:-}" = "--quick" ] && presets=(debug)
 jobs=$(nproc)
 for p in "${presets[@]}"; do
   cmake --preset "$p"

@@ -35,6 +35,29 @@ class CCommProc {
   BOOL GetWeather(HWND hWnd);
   BOOL GetWeatherEx(HWND hWnd, int nMode);
 
+  // Pinpoint forecast (CCommProcPinpoint.cpp).
+
+  // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+
+  // Satellite and AMeDAS pictures, typhoon information, weather maps
+  // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
+
+  // Index forecast, rain animation, warnings and advisories, pollen forecast
+  // (CCommProcShisu.cpp, CCommProcAnime.cpp, CCommProcWarning.cpp, CCommProcKafun.cpp).
+
+#ifdef KV_WITH_UPDATE_OPERATIONS
+  // The self-update operations (the main program's build only). The version
+  // check keeps the download site's update information as KV.Release.txt and
+  // fills m_strLatestVersion, m_strArchiveName and m_strReleaseNote; the
+  // download fetches the archive named there with its signature into Update/,
+  // unpacks it when the signature verifies and, with nFlag 1, puts the new
+  // Kumovar in place (and always the new Updater); the page visits walk the
+  // site's public download pages and keep nothing.
+  BOOL CheckLatestVersion(HWND hWnd);
+  BOOL DownloadUpdate(HWND hWnd, int nFlag);
+  BOOL VisitDownloadPages(HWND hWnd);
+#endif
+
   const CString& GetErrorMsg() const { return m_strErrorMsg; }
 
   CString m_strErrorMsg;       // empty after success
@@ -71,6 +94,13 @@ class CCommProc {
   static void SendStep(HWND hWnd, UINT stepId, WPARAM phase, LPARAM phases);
   // UTF-8 download to Shift_JIS file.
   static void ConvertUtf8(const CString& rawPath, const CString& resPath);
+  // An EUC-JP reply in the result file becomes Shift_JIS in place, by way of
+  // "<result>.euc", which is deleted afterwards. A failed conversion leaves no
+  // result file, so the scan that follows reports its file error.
+  static void ConvertEucJp(const CString& resPath);
+  // Stores a value of the category's section in the settings member and in
+  // Kumovar.ini (the stamps LastUpdate and the scraped AnnounceDatetime).
+  void StoreKey(const char* section, const CString& key, CString& member, const CString& value);
   // The program's own proxy is on: a host is set and UseProxyFlag is 1.
   BOOL ProgramProxyOn() const;
 };

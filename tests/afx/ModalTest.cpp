@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +150,42 @@ TEST(WaitCursor, NestsAndEndsWithItsScope) {
   } catch (int) {
   }
   EXPECT_FALSE(AfxIsWaitCursorShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModalLoop, MessageBoxWithoutHookShowsCaptionIconAndButtons) {
+  // The real box: a timer plays the user and answers "No".
+  kv::afx::ScopedModalHook none(nullptr);
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      title = box->windowTitle();
+      icon = box->icon();
+      buttons = (int)box->buttons().size();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text().startsWith(QString::fromUtf8(u8"いいえ"))) b->click();
+    }
+  });
+  user.start(20);
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
+  });
+  guard.start(5000);
+  EXPECT_EQ(MessageBox(nullptr, "削除しますか", "Kumovar", MB_YESNO | MB_ICONINFORMATION), IDNO);
+  EXPECT_EQ(title.toStdString(), "Kumovar");
+  EXPECT_EQ(icon, QMessageBox::Information);
+  EXPECT_EQ(buttons, 2);
 }
 
 }  // namespace

@@ -65,22 +65,62 @@ TEST(CUnzip, EntryNames) {
   }
 }
 
-TEST(CUnzip, WritesFilesAndFolders) {
+TEST(CUnzip, WritesFilesIntoFoldersThatExist) {
   Fixture f;
   WriteFile(f.update + "a.txt", "older waiting file");
+  std::filesystem::create_directories(f.update + "deep/er");
+  std::filesystem::create_directory(f.update + "win");
+  std::filesystem::create_directory(f.update + u8"天気");
   ASSERT_TRUE(MakeZip(f.zip, {"a.txt=alpha", "sub/", "sub/b.txt=beta", "deep/er/c.txt=gamma", "win\\d.txt=delta",
                               u8"天気/予報.txt=utf8 name", "--cp932", u8"ソ.txt=cp932 name", "--stored",
                               "big.bin=" + std::string(20000, 'x')}));
   ASSERT_TRUE(f.Extract());
   EXPECT_EQ(ReadFile(f.update + "a.txt"), "alpha");
-  EXPECT_EQ(ReadFile(f.update + "sub/b.txt"), "beta");
   EXPECT_EQ(ReadFile(f.update + "deep/er/c.txt"), "gamma");
   EXPECT_EQ(ReadFile(f.update + "win/d.txt"), "delta");
   EXPECT_EQ(ReadFile(f.update + u8"天気/予報.txt"), "utf8 name");
   EXPECT_EQ(ReadFile(f.update + u8"ソ.txt"), "cp932 name");
   EXPECT_EQ(ReadFile(f.update + "big.bin").size(), 20000u);
-  EXPECT_EQ(Tree(f.update), (Names{"a.txt", "big.bin", "deep/", "deep/er/", "deep/er/c.txt", "kv.zip", "sub/",
-                                   "sub/b.txt", "win/", "win/d.txt", u8"ソ.txt", u8"天気/", u8"天気/予報.txt"}));
+  // The folder entry sub/ makes no folder, so sub/b.txt has nowhere to go.
+  EXPECT_EQ(Tree(f.update), (Names{"a.txt", "big.bin", "deep/", "deep/er/", "deep/er/c.txt", "kv.zip", "win/",
+                                   "win/d.txt", u8"ソ.txt", u8"天気/", u8"天気/予報.txt"}));
+}
+
+// A name longer than 511 bytes is read whole, not cut to another name.
+TEST(CUnzip, LongNameIsWrittenWhole) {
+  Fixture f;
+  const std::string d = std::string(200, 'd'), e = d + "/" + std::string(200, 'e');
+  const std::string longName = e + "/" + std::string(200, 'f');
+  std::filesystem::create_directories(f.update + e);
+  ASSERT_TRUE(MakeZip(f.zip, {longName + "=long"}));
+  ASSERT_TRUE(f.Extract());
+  EXPECT_EQ(ReadFile(f.update + longName), "long");
+  EXPECT_EQ(Tree(f.update), (Names{d + "/", e + "/", longName, "kv.zip"}));
+}
+
+TEST(CUnzip, FolderEntriesMakeNoFolders) {
+  {
+    SCOPED_TRACE("sub missing: only a.txt is written, and that counts as success");
+    Fixture f;
+    ASSERT_TRUE(MakeZip(f.zip, {"a.txt=x", "sub/", "sub/b.txt=y", "sub/inner/c.txt=z"}));
+    EXPECT_TRUE(f.Extract());
+    EXPECT_EQ(Tree(f.update), (Names{"a.txt", "kv.zip"}));
+  }
+  {
+    SCOPED_TRACE("sub there: its file is written, its missing sub-folder's is not");
+    Fixture f;
+    std::filesystem::create_directory(f.update + "sub");
+    ASSERT_TRUE(MakeZip(f.zip, {"a.txt=x", "sub/", "sub/b.txt=y", "sub/inner/c.txt=z"}));
+    EXPECT_TRUE(f.Extract());
+    EXPECT_EQ(Tree(f.update), (Names{"a.txt", "kv.zip", "sub/", "sub/b.txt"}));
+  }
+  {
+    SCOPED_TRACE("only files in missing folders: nothing written");
+    Fixture f;
+    ASSERT_TRUE(MakeZip(f.zip, {"sub/", "sub/b.txt=y"}));
+    EXPECT_FALSE(f.Extract());
+    EXPECT_EQ(Tree(f.update), (Names{"kv.zip"}));
+  }
 }
 
 // Every name that would leave the Update folder fails the whole archive,
@@ -104,8 +144,8 @@ TEST(CUnzip, CorruptEntryFailsAndLeavesNothingBehind) {
     SCOPED_TRACE(how);
     Fixture f;
     WriteFile(f.update + "waiting.txt", "from before");
-    ASSERT_TRUE(MakeZip(f.zip, {how, "a.txt=first entry is fine", "sub/c.txt=" + std::string(3000, 'c') + "tail",
-                                "--corrupt", "sub/c.txt", "z.txt=after"}));
+    ASSERT_TRUE(MakeZip(f.zip, {how, "a.txt=first entry is fine", "c.txt=" + std::string(3000, 'c') + "tail",
+                                "--corrupt", "c.txt", "z.txt=after"}));
     EXPECT_FALSE(f.Extract());
     EXPECT_EQ(Tree(f.update), (Names{"kv.zip", "waiting.txt"}));
     EXPECT_EQ(ReadFile(f.update + "waiting.txt"), "from before");
@@ -147,6 +187,7 @@ TEST(CUnzip, NothingToUnpack) {
 // them, else the three programs by name.
 TEST(CUnzip, ExecuteBits) {
   Fixture f;
+  std::filesystem::create_directory(f.update + "sub");
   ASSERT_TRUE(MakeZip(f.zip, {"--unix-exec", "Kumovar=elf", "tool.sh=sh", "--unix", "KVtimer=data only",
                               "notes.txt=n", "--windows", "Updater=elf", "readme.txt=r", "sub/Kumovar=not top"}));
   ASSERT_TRUE(f.Extract());

@@ -7,7 +7,7 @@
 
 #include "CCodeConv.h"
 #include "Encoding.h"
-#include "PictureTool.h"
+#include "TestFiles.h"
 
 using pictest::ReadFile;
 using pictest::TempDir;

@@ -1,15 +1,6 @@
 #include "PictureTool.h"
 
 #include <QImage>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace pictest {
 
@@ -22,39 +13,6 @@ Pixels Pattern(int width, int height, int seed) {
       p.px.push_back({(unsigned char)(x * 36 + seed), (unsigned char)(y * 50 + 3 * seed),
                       (unsigned char)((x * 7 + y * 31 + seed * 11) % 256), 255});
   return p;
-}
-
-bool Run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kvpic.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) abort();
-  m_path = tmpl;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(m_path, ec);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 bool Convert(const TempDir& dir, const Pixels& pixels, bool alpha, const std::vector<std::string>& options,

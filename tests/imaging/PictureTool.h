@@ -1,9 +1,11 @@
-// Helpers of the picture tests: a private temporary folder, pictures made with
-// ImageMagick from raw pixels the test chose, and the BMP files read back with
-// Qt's own BMP reader (a reader that is not ours).
+// Helpers of the picture tests: pictures made with ImageMagick from raw pixels
+// the test chose, and the BMP files read back with Qt's own BMP reader (a
+// reader that is not ours).
 #pragma once
 #include <string>
 #include <vector>
+
+#include "TestFiles.h"
 
 namespace pictest {
 
@@ -22,24 +24,6 @@ struct Pixels {
 // A test pattern in which every pixel differs from its neighbours, so a
 // mirrored, shifted or mis-padded row shows.
 Pixels Pattern(int width, int height, int seed = 0);
-
-// Runs a program with its argument vector (no shell); true when it exited 0.
-bool Run(const std::vector<std::string>& argv);
-
-// A fresh folder under the system's temporary folder, removed on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 
 // Writes the pixels as raw "rgb" (alpha false) or "rgba" bytes and has
 // ImageMagick's convert make `out` from them with the extra options.

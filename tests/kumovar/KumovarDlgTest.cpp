@@ -3,12 +3,14 @@
 // handle and the menu states.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AfxDialogUnits.h"
 #include "AfxModal.h"
 #include "CKumovarDlg.h"
 #include "CMenu.h"
@@ -135,9 +137,25 @@ TEST_F(KumovarDlgTest, FirstTabsPageIsShownAtStartAndTheFishingLogNever) {
     std::vector<CDialog*> vis = VisiblePages(dlg);
     ASSERT_EQ(vis.size(), 1u);
     EXPECT_EQ(vis[0], dlg.PageOfKey("KafunTab"));
+    // Each page has its template's size until the first layout.
+    struct Size {
+      UINT id;
+      int cx, cy;  // dialog units
+    } sizes[] = {{129, 406, 409}, {223, 418, 400}, {130, 406, 375}, {131, 406, 375}, {252, 406, 375},
+                 {254, 406, 375}, {284, 376, 304}};
     for (auto& p : dlg.Pages()) {
       ASSERT_TRUE(p.dialog->m_hWnd) << p.templateId;
       EXPECT_EQ(p.dialog->GetParent(), &dlg.TabCtrl());
+      RECT r;
+      p.dialog->GetWindowRect(&r);
+      dlg.TabCtrl().ScreenToClient(&r);
+      EXPECT_EQ(r.left, 5) << p.templateId;
+      EXPECT_EQ(r.top, 20) << p.templateId;
+      for (const Size& s : sizes) {
+        if (s.id != p.templateId) continue;
+        EXPECT_EQ(r.right - r.left, AfxDluToPxX(s.cx)) << p.templateId;
+        EXPECT_EQ(r.bottom - r.top, AfxDluToPxY(s.cy)) << p.templateId;
+      }
     }
   });
 }
@@ -157,6 +175,8 @@ TEST_F(KumovarDlgTest, PublishesHandleVersionAndCaptionAndEndsWithZero) {
   EXPECT_STREQ(Get("SYSTEM", "winHandle"), "0");
 }
 
+constexpr int kNoPosition = -99999;
+
 TEST_F(KumovarDlgTest, StoredRectangleIsRestoredAndClampedIntoTheWorkArea) {
   RECT area;
   SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
@@ -164,12 +184,33 @@ TEST_F(KumovarDlgTest, StoredRectangleIsRestoredAndClampedIntoTheWorkArea) {
     int x, y, cx, cy;
     RECT expect;
   } cases[] = {
+      {kNoPosition, 0, 0, 0, {}},
       {10, 20, 760, 690, {10, 20, 770, 710}},
       {area.right - 100, area.bottom - 50, 780, 700,
        {area.right - 780, area.bottom - 700, area.right, area.bottom}},  // moved back inside
   };
   for (const Case& c : cases) {
     SetUp();
+    if (c.x == kNoPosition) {
+      // No stored position: the defaults of the settings, clamped there.
+      CSystemConf conf;
+      conf.LoadSystem();
+      Run([&](CKumovarDlg& dlg) {
+        RECT r;
+        dlg.GetWindowRect(&r);
+        EXPECT_EQ(r.left, conf.m_System.WindowRectx);
+        EXPECT_EQ(r.top, conf.m_System.WindowRecty);
+        EXPECT_EQ(r.right - r.left, 934);
+        EXPECT_EQ(r.bottom - r.top, 711);
+        // Stored as it is when a move ends.
+        dlg.SendMessage(WM_ACTIVATE, WA_ACTIVE);
+        dlg.SendMessage(WM_EXITSIZEMOVE);
+        EXPECT_STREQ(Get("SYSTEM", "WindowRectx"), FormatString("%d", conf.m_System.WindowRectx));
+        EXPECT_STREQ(Get("SYSTEM", "WindowRecty"), FormatString("%d", conf.m_System.WindowRecty));
+      });
+      TearDown();
+      continue;
+    }
     Set("SYSTEM", "WindowRectx", std::to_string(c.x).c_str());
     Set("SYSTEM", "WindowRecty", std::to_string(c.y).c_str());
     Set("SYSTEM", "WindowRectcx", std::to_string(c.cx).c_str());
@@ -326,6 +367,24 @@ TEST_F(KumovarDlgTest, TimerInstallsAWaitingProgramFileOnce) {
     ASSERT_TRUE(kv::ReadWholeFile((folder + "Kumovar").c_str(), &data));
     EXPECT_EQ(data, "new program");
     EXPECT_FALSE(kv::afx::CTimerQueue::Instance().IsSet(dlg.m_hWnd, 100));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KumovarDlgTest, WakeUpRestoresAMaximisedOrMinimisedWindow) {
+  Run([&](CKumovarDlg& dlg) {
+    for (int how : {SW_SHOWMAXIMIZED, SW_MINIMIZE}) {
+      dlg.ShowWindow(how);
+      EXPECT_TRUE(how == SW_SHOWMAXIMIZED ? dlg.IsZoomed() : dlg.IsIconic()) << how;
+      PostMessage(dlg.m_hWnd, UM_ACTIVATE_MAIN, 0, 0);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(dlg.IsZoomed()) << how;
+      EXPECT_FALSE(dlg.IsIconic()) << how;
+      EXPECT_TRUE(dlg.IsWindowVisible()) << how;
+    }
   });
 }
 

@@ -193,3 +193,39 @@ TEST(KanjiBuffer, CopiesOwnTheirBytesAndConfiguration) {
   EXPECT_EQ(e.SetInputMode(CKanji::MODE_JIS), CKanji::MODE_SJIS);
   EXPECT_EQ(e.GetModeInput(), CKanji::MODE_JIS);
 }
+
+// The file path the programs use: read EUC-JP into one object, copy into a
+// second, write. Under the default limit both copies of a text of about half
+// a mebibyte no longer fit.
+TEST(KanjiBuffer, DefaultLimitStopsAHalfMebibyteFileCopy) {
+  MemLimitGuard guard;
+  ASSERT_EQ(CKanji::dwAllSize, 0u);
+  CKanji::SetMemLimit(1048576);
+  const struct {
+    std::size_t lines;
+    bool fits;
+  } cases[] = {{4000, true}, {7000, false}};  // 80-byte lines: 320 KB and 560 KB
+  for (const auto& c : cases) {
+    std::string line;
+    for (int i = 0; i < 39; ++i) line += "\xB4\xC1";
+    line += "\n";
+    std::string text;
+    for (std::size_t i = 0; i < c.lines; ++i) text += line;
+    TempFile file(text);
+    bool thrown = false;
+    try {
+      CKanji reader(CKanji::MODE_SJIS, CKanji::MODE_EUC, true, false, false, false, 1024);
+      FILE* f = std::fopen(file.Path(), "rb");
+      reader = f;
+      std::fclose(f);
+      CKanji writer(CKanji::MODE_SJIS, CKanji::MODE_SJIS, true, false, false, false, 1024);
+      writer << reader;
+      EXPECT_EQ(writer.GetSize(), text.size());
+    } catch (const CThrowErr& e) {
+      EXPECT_STREQ(e.pcMessage, "バッファ拡張制限");
+      thrown = true;
+    }
+    EXPECT_EQ(thrown, !c.fits) << c.lines;
+    EXPECT_EQ(CKanji::dwAllSize, 0u);
+  }
+}

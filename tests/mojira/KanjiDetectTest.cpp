@@ -32,6 +32,8 @@ TEST(KanjiDetect, CheckCodeDecidesByEvidence) {
       {"\x1B(Kunknown", CKanji::MODE_AUTO},         // an unknown escape is no evidence
       {"\x0E\x31\x0F", CKanji::MODE_AUTO},          // SO and SI alone are not escapes
       {"\x1B", CKanji::MODE_AUTO},                  // cut short at the end
+      {"ｱｲｳ", CKanji::MODE_EUC},                    // half-width katakana pair up as EUC-JP
+      {"ｱｲｳ漢字", CKanji::MODE_AUTO},               // two against two
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(ModeName(CKanji::CheckCode(c.text)), ModeName(c.mode)) << c.text;
