@@ -38,6 +38,9 @@ class CCommProc {
   // Pinpoint forecast (CCommProcPinpoint.cpp).
 
   // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+  // The tide table of the port in CYOSEKI_TAB/ComboValue (Kumovar.cache4).
+  BOOL GetCyoseki(HWND hWnd);
+  BOOL GetCyosekiEx(HWND hWnd, int nMode);
 
   // Satellite and AMeDAS pictures, typhoon information, weather maps
   // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
