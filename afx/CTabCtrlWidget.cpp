@@ -1,5 +1,6 @@
 #include "CTabCtrlWidget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -176,7 +177,22 @@ void CTabCtrlWidget::paintEvent(QPaintEvent*) {
 void CTabCtrlWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   int i = HitTest(e->position().toPoint());
-  if (i < 0 || i == m_cur) return;
+  if (i >= 0) setFocus(Qt::MouseFocusReason);
+  Choose(i);
+}
+
+void CTabCtrlWidget::keyPressEvent(QKeyEvent* e) {
+  int step = e->key() == Qt::Key_Left ? -1 : e->key() == Qt::Key_Right ? 1 : 0;
+  if (step == 0 || e->modifiers() != Qt::NoModifier) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  int i = m_cur + step;
+  if (i >= 0 && i < Count()) Choose(i);
+}
+
+void CTabCtrlWidget::Choose(int i) {
+  if (i < 0 || i >= Count() || i == m_cur) return;
   if (m_changing && m_changing(i)) return;  // the owner keeps the selection
   SetCurSel(i);
   if (m_changed) m_changed();

@@ -8,7 +8,7 @@
 // selected tab moves next to the page area, the others keep their cyclic
 // order above it. A single line that is too wide is cut at the right edge.
 //
-// A click on a tab asks the owner first (TCN_SELCHANGING; a nonzero answer
+// A click on a tab (or Left/Right while the control has the focus) asks the owner first (TCN_SELCHANGING; a nonzero answer
 // keeps the selection), then selects it and reports TCN_SELCHANGE. Changes
 // made by the program notify nobody.
 #pragma once
@@ -64,12 +64,15 @@ class CTabCtrlWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
   void Layout();
+  // The user's choice of item i: asks the owner, selects, reports.
+  void Choose(int i);
   std::vector<Item> m_items;
   std::vector<QRect> m_rects;
   int m_rows = 1;

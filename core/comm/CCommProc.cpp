@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CCodeConv.h"
 #include "CCommHttp.h"
 #include "FileSys.h"
 #include "Nkf32.h"
@@ -71,4 +72,18 @@ void CCommProc::ConvertUtf8(const CString& rawPath, const CString& resPath) {
   // A failed conversion shows as a missing converted file, which the scan reports.
   SetNkfOption("-sW");
   NkfFileConvert2(rawPath, resPath);
+}
+
+void CCommProc::ConvertEucJp(const CString& resPath) {
+  const CString euc = resPath + ".euc";
+  DeleteFile(euc);
+  MoveFile(resPath, euc);
+  CCodeConv conv;
+  conv.ConvertFile(euc, resPath);
+  DeleteFile(euc);
+}
+
+void CCommProc::StoreKey(const char* section, const CString& key, CString& member, const CString& value) {
+  member = value;
+  m_SystemConf.WriteIni(section, key, value);
 }

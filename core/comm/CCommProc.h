@@ -104,6 +104,13 @@ class CCommProc {
   static void SendStep(HWND hWnd, UINT stepId, WPARAM phase, LPARAM phases);
   // UTF-8 download to Shift_JIS file.
   static void ConvertUtf8(const CString& rawPath, const CString& resPath);
+  // An EUC-JP reply in the result file becomes Shift_JIS in place, by way of
+  // "<result>.euc", which is deleted afterwards. A failed conversion leaves no
+  // result file, so the scan that follows reports its file error.
+  static void ConvertEucJp(const CString& resPath);
+  // Stores a value of the category's section in the settings member and in
+  // Kumovar.ini (the stamps LastUpdate and the scraped AnnounceDatetime).
+  void StoreKey(const char* section, const CString& key, CString& member, const CString& value);
   // The program's own proxy is on: a host is set and UseProxyFlag is 1.
   BOOL ProgramProxyOn() const;
 };

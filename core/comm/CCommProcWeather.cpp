@@ -37,7 +37,9 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
   CSystemConf::WeatherTab& conf = m_SystemConf.m_WeatherTab;
   const CSystemConf::WwwServer& www = m_SystemConf.m_WwwServer;
 
-  // The tab's area page: the third field of its line in the area list.
+  // The tab's area page: the last field of its line in the area list (an area
+  // name holding a comma cannot shift it). The name goes into the request
+  // line, so one with a blank or a control character is not used.
   CString key, pageName;
   key.Format("%d,", conf.ComboIndex[tab]);
   try {
@@ -47,15 +49,15 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
         const CString& line = list.Line();
         int comma = line.Find(',');
         if (comma < 0 || line.Left(comma + 1) != key) continue;
-        CString rest = line.Mid(comma + 1);
-        int second = rest.Find(',');
-        if (second >= 0) pageName = rest.Mid(second + 1);
+        if (line.ReverseFind(',') > comma) pageName = line.Mid(line.ReverseFind(',') + 1);
         break;
       }
     }
   } catch (CFileException&) {
     pageName.Empty();
   }
+  for (int i = 0; i < pageName.GetLength(); ++i)
+    if ((unsigned char)pageName[i] <= 0x20 || (unsigned char)pageName[i] == 0x7F) pageName.Empty();
 
   CCommHttp http;
   PrepareHttp(http, files.log, www.WeatherTabAddress, www.WeatherTabDnsUse, files.raw, hWnd, UM_WEATHER_PROGRESS,
@@ -133,12 +135,7 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
     return FALSE;
   }
 
-  CString name;
-  conf.AnnounceDatetime[tab] = regional.announce;
-  name.Format("AnnounceDatetime%02d", tab);
-  m_SystemConf.WriteIni("WEATHER_TAB", name, regional.announce);
-  conf.LastUpdate[tab] = CSystemConf::GetNowStamp();
-  name.Format("LastUpdate%02d", tab);
-  m_SystemConf.WriteIni("WEATHER_TAB", name, conf.LastUpdate[tab]);
+  StoreKey("WEATHER_TAB", FormatString("AnnounceDatetime%02d", tab), conf.AnnounceDatetime[tab], regional.announce);
+  StoreKey("WEATHER_TAB", FormatString("LastUpdate%02d", tab), conf.LastUpdate[tab], CSystemConf::GetNowStamp());
   return TRUE;
 }

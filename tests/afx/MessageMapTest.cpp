@@ -143,6 +143,9 @@ TEST(MessageMap, NotificationsOnlyForUserActions) {
          QTest::mouseClick(dlg.m_tab.GetWidget(), Qt::LeftButton, {}, QPoint(r.left + 5, r.top + 5));
        },
        {"changing 1006 from 1", "changed 0"}},
+      {"user presses Right on the focused tab control",
+       [&] { QTest::keyClick(dlg.m_tab.GetWidget(), Qt::Key_Right); },
+       {"changing 1006 from 0", "changed 1"}},
       {"an edit's text set by the program notifies, as edit controls do",
        [&] { dlg.SetDlgItemText(1002, "x"); }, {"edit"}},
   };

@@ -27,6 +27,7 @@ using commtest::FixtureDir;
 using commtest::ProgramFolder;
 using commtest::ReadBytes;
 using commtest::RecordingWindow;
+using commtest::Exists;
 using commtest::WriteBytes;
 using kvtest::Fault;
 using kvtest::FixtureServer;
@@ -398,6 +399,26 @@ TEST_F(DISABLED_DirectRequestInNamespace, ThroughARealProxyWithAuthorization) {
       EXPECT_EQ(0u, origin.RequestCount());
     }
   }
+}
+
+// The frame's EUC-JP step, for the categories whose pages come in EUC-JP.
+class EucFrame : public CCommProc {
+ public:
+  using CCommProc::ConvertEucJp;
+};
+
+TEST(FrameConversion, EucJpResultBecomesShiftJisInPlace) {
+  ProgramFolder folder;
+  const std::string res = folder / "tide.res";
+  WriteBytes(res, "\xC5\xB7\xB5\xA4\r\n\xA5\xBD\n");  // "天気", "ソ" in EUC-JP
+  EucFrame::ConvertEucJp(res.c_str());
+  EXPECT_EQ("\x93\x56\x8B\x43\r\n\x83\x5C\n", ReadBytes(res));
+  EXPECT_FALSE(Exists(res + ".euc"));
+  // Without a reply there is no result file afterwards.
+  std::remove(res.c_str());
+  EucFrame::ConvertEucJp(res.c_str());
+  EXPECT_FALSE(Exists(res));
+  EXPECT_FALSE(Exists(res + ".euc"));
 }
 
 }  // namespace

@@ -245,16 +245,29 @@ TEST_F(WeeklyTest, TabWithoutAreaRequestsTheFolderOnly) {
                                         "GET http://www.weather.test/jp/week/ HTTP/1.0"}),
               RequestLines());
   }
-  // Index 1 must not take the line of index 10 or 11.
-  NewFolder();
-  server.ClearRequests();
-  PutAreaList();
-  folder->Ini("WEATHER_TAB", "ComboIndex00", "1");
-  CCommProc proc;
-  proc.m_nTabIndex = 0;
-  proc.GetWeather(nullptr);
-  ASSERT_FALSE(RequestLines().empty());
-  EXPECT_EQ("GET http://www.weather.test/jp/yoho/302.html HTTP/1.0", RequestLines()[0]);
+  // Index 1 must not take the line of index 10 or 11; the page name is the
+  // last field, and one that could break the request line is not used.
+  struct Case {
+    const char* list;
+    const char* target;
+  } cases[] = {
+      {"10,x,301.html\r\n1,y,302.html\r\n", "/jp/yoho/302.html"},
+      {"1,a,b,303.html\r\n", "/jp/yoho/303.html"},
+      {"1,a,3 HTTP/1.0\r\n", "/jp/yoho/"},
+      {"1,a,30\r4.html\r\n", "/jp/yoho/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    NewFolder();
+    server.ClearRequests();
+    WriteBytes(*folder / "WeatherDlg.cache", c.list);
+    folder->Ini("WEATHER_TAB", "ComboIndex00", "1");
+    CCommProc proc;
+    proc.m_nTabIndex = 0;
+    proc.GetWeather(nullptr);
+    ASSERT_FALSE(RequestLines().empty());
+    EXPECT_EQ("GET http://www.weather.test" + std::string(c.target) + " HTTP/1.0", RequestLines()[0]);
+  }
 }
 
 // Regional pages of other shapes: no overview keeps the previous Weather3, a

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AfxDialogUnits.h"
 #include "AfxModal.h"
 #include "CKumovarDlg.h"
 #include "CMenu.h"
@@ -136,9 +137,25 @@ TEST_F(KumovarDlgTest, FirstTabsPageIsShownAtStartAndTheFishingLogNever) {
     std::vector<CDialog*> vis = VisiblePages(dlg);
     ASSERT_EQ(vis.size(), 1u);
     EXPECT_EQ(vis[0], dlg.PageOfKey("KafunTab"));
+    // Each page has its template's size until the first layout.
+    struct Size {
+      UINT id;
+      int cx, cy;  // dialog units
+    } sizes[] = {{129, 406, 409}, {223, 418, 400}, {130, 406, 375}, {131, 406, 375}, {252, 406, 375},
+                 {254, 406, 375}, {284, 376, 304}};
     for (auto& p : dlg.Pages()) {
       ASSERT_TRUE(p.dialog->m_hWnd) << p.templateId;
       EXPECT_EQ(p.dialog->GetParent(), &dlg.TabCtrl());
+      RECT r;
+      p.dialog->GetWindowRect(&r);
+      dlg.TabCtrl().ScreenToClient(&r);
+      EXPECT_EQ(r.left, 5) << p.templateId;
+      EXPECT_EQ(r.top, 20) << p.templateId;
+      for (const Size& s : sizes) {
+        if (s.id != p.templateId) continue;
+        EXPECT_EQ(r.right - r.left, AfxDluToPxX(s.cx)) << p.templateId;
+        EXPECT_EQ(r.bottom - r.top, AfxDluToPxY(s.cy)) << p.templateId;
+      }
     }
   });
 }
