@@ -21,9 +21,14 @@ fi
 pidfile=$demo/data-server.pid
 portfile=$demo/data-server.port
 
+# Ends the recorded server by its id, only while that id is still the server
+# (a stale file of an earlier run may name a process that reused the id).
 stop() {
   if [ -f "$pidfile" ]; then
-    kill "$(cat "$pidfile")" 2>/dev/null || true
+    pid=$(cat "$pidfile")
+    if { tr '\0' ' ' < "/proc/$pid/cmdline"; } 2>/dev/null | grep -q kv_fixture_server; then
+      kill "$pid" 2>/dev/null || true
+    fi
     rm -f "$pidfile" "$portfile"
   fi
 }

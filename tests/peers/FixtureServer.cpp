@@ -299,8 +299,7 @@ bool FixtureServer::FindRoute(const RecordedRequest& req, Fixture* out) const {
   return false;
 }
 
-std::string FixtureServer::BuildReply(const RecordedRequest& req, const Fixture& fixture, bool* stall,
-                                      size_t* limit) const {
+std::string FixtureServer::BuildReply(const RecordedRequest& req, const Fixture& fixture, size_t* limit) const {
   Fixture f = fixture;
   std::string status = "200 OK";
   std::string extra;
@@ -328,9 +327,8 @@ std::string FixtureServer::BuildReply(const RecordedRequest& req, const Fixture&
   if (f.contentLength) reply += "Content-Length: " + std::to_string(f.body.size()) + "\r\n";
   reply += "\r\n";
   reply += f.body;
-  *stall = f.fault == Fault::Stall;
-  *limit = (f.fault == Fault::Stall || f.fault == Fault::CloseEarly) ? std::min(f.faultAfter, reply.size())
-                                                                     : reply.size();
+  bool cut = f.fault == Fault::Stall || f.fault == Fault::CloseEarly || f.fault == Fault::Reset;
+  *limit = cut ? std::min(f.faultAfter, reply.size()) : reply.size();
   return reply;
 }
 
@@ -366,11 +364,15 @@ void FixtureServer::Handle(int fd) {
     }
     if (observer) observer(req);
     if (!found) f.fault = Fault::NotFound;
-    bool stall = false;
     size_t limit = 0;
-    std::string reply = BuildReply(req, f, &stall, &limit);
+    std::string reply = BuildReply(req, f, &limit);
     SendAll(fd, reply.data(), limit);
-    if (stall) WaitForStop();
+    if (f.fault == Fault::Stall) WaitForStop();
+    if (f.fault == Fault::Reset) {
+      // A close with a zero linger time sends RST instead of FIN.
+      linger lg = {1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    }
   }
   std::lock_guard<std::mutex> lock(m_mutex);
   close(fd);
@@ -405,8 +407,8 @@ bool FixtureServer::ServeFile(const std::string& host, const std::string& path, 
 // are skipped:
 //   host  path  encoding  length|nolength  file  [fault [bytes]]
 // host "*" matches any host; encoding utf-8, euc-jp, shift_jis or bytes;
-// fault none, 404, 407, close or stall, with the bytes sent before a close
-// or stall (default 0).
+// fault none, 404, 407, close, stall or reset, with the bytes sent before
+// a close, stall or reset (default 0).
 bool FixtureServer::LoadRoutes(const std::string& routesFile, std::string* error) {
   std::ifstream in(routesFile);
   if (!in) {
@@ -441,6 +443,7 @@ bool FixtureServer::LoadRoutes(const std::string& routesFile, std::string* error
     else if (faultName == "407") fault = Fault::ProxyAuth;
     else if (faultName == "close") fault = Fault::CloseEarly;
     else if (faultName == "stall") fault = Fault::Stall;
+    else if (faultName == "reset") fault = Fault::Reset;
     else return fail("unknown fault " + faultName);
     try {
       if (!ServeFile(host, path, folder + "/" + file, enc, length == "length"))

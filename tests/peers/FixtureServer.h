@@ -7,7 +7,7 @@
 //    (UTF-8, EUC-JP or Shift_JIS); other files are served as they are.
 //  - Every request is recorded: request line, headers and body.
 //  - A route can be told to fail: a 404 page, a 407 proxy challenge, a close
-//    after some bytes (none at all: before the reply), a stall.
+//    after some bytes (none at all: before the reply), a stall, a reset.
 // Every reply closes the connection (HTTP/1.0). The server runs on threads
 // of its own, so a blocking client in the same process can talk to it.
 #pragma once
@@ -32,6 +32,7 @@ enum class Fault {
   ProxyAuth,   // "407" challenge until the request carries the proxy credentials
   CloseEarly,  // send `faultAfter` bytes of the reply, then close
   Stall,       // send `faultAfter` bytes of the reply, then hold the connection until Stop
+  Reset,       // send `faultAfter` bytes of the reply, then reset the connection
 };
 
 struct Fixture {
@@ -105,7 +106,7 @@ class FixtureServer {
   void Handle(int fd);
   bool ReadRequest(int fd, RecordedRequest* req);
   bool FindRoute(const RecordedRequest& req, Fixture* out) const;
-  std::string BuildReply(const RecordedRequest& req, const Fixture& f, bool* stall, size_t* limit) const;
+  std::string BuildReply(const RecordedRequest& req, const Fixture& f, size_t* limit) const;
   void SendAll(int fd, const char* data, size_t len);
   void WaitForStop();
 

@@ -160,7 +160,7 @@ TEST_F(FixtureServerTest, ProxyChallengeUntilTheCredentialsMatch) {
   EXPECT_EQ("secret page", Body(ok));
 }
 
-TEST_F(FixtureServerTest, NotFoundCloseEarlyAndStall) {
+TEST_F(FixtureServerTest, NotFoundCloseEarlyResetAndStall) {
   server.ServeText("*", "/p", "0123456789", PageEncoding::Utf8);
   const std::string get = "GET /p HTTP/1.0\r\n\r\n";
   std::string full = Exchange(server.Port(), get);
@@ -176,6 +176,28 @@ TEST_F(FixtureServerTest, NotFoundCloseEarlyAndStall) {
   EXPECT_EQ(full.substr(0, full.size() - 4), Exchange(server.Port(), get, 3000, &closed));
   EXPECT_TRUE(closed);
 
+  // A reset: the client's receive fails with ECONNRESET after the bytes sent.
+  server.SetFault("*", "/p", Fault::Reset, 8);
+  {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(server.Port());
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    ASSERT_EQ(0, connect(fd, (sockaddr*)&sa, sizeof sa));
+    send(fd, get.data(), get.size(), MSG_NOSIGNAL);
+    while (server.RequestCount() < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char buf[64];
+    std::string got;
+    ssize_t n;
+    while ((n = recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, (size_t)n);
+    EXPECT_EQ(-1, n);
+    EXPECT_EQ(ECONNRESET, errno);
+    EXPECT_LE(got.size(), 8u);
+    close(fd);
+  }
+
   server.SetFault("*", "/p", Fault::Stall, 5);
   EXPECT_EQ(full.substr(0, 5), Exchange(server.Port(), get, 300, &closed));
   EXPECT_FALSE(closed) << "a stalled connection stays open";
@@ -183,7 +205,7 @@ TEST_F(FixtureServerTest, NotFoundCloseEarlyAndStall) {
   // A stall that is still in progress does not hold up Stop.
   std::string late;
   std::thread client([&] { late = Exchange(server.Port(), get, 20000, &closed); });
-  while (server.RequestCount() < 6) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (server.RequestCount() < 7) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto t0 = std::chrono::steady_clock::now();
   server.Stop();
   client.join();
@@ -276,6 +298,21 @@ TEST(FixtureServerProgram, ServesLogsAndEndsOnSigterm) {
   std::stringstream log;
   log << lf.rdbuf();
   EXPECT_EQ("GET http://any.test/hello.html HTTP/1.0\nX-Test: yes\n\n", log.str());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data server serves the whole fixture tree: every category's route
+// table must load.
+TEST(FixtureTree, EveryRouteTableOfTheSourceTreeLoads) {
+  kvtest::FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.LoadFixtureTree(std::string(KV_SOURCE_DIR) + "/tests/fixtures", &error)) << error;
+  ASSERT_TRUE(server.Start());
+  EXPECT_EQ("HTTP/1.0 200 OK",
+            StatusLine(Exchange(server.Port(), "GET http://any.test/jp/yoho/index.html HTTP/1.0\r\n\r\n")));
 }
 
 }  // namespace
