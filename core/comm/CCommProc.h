@@ -56,6 +56,11 @@ class CCommProc {
 
   // Index forecast, rain animation, warnings and advisories, pollen forecast
   // (CCommProcShisu.cpp, CCommProcAnime.cpp, CCommProcWarning.cpp, CCommProcKafun.cpp).
+  // Index forecast: the area lists of the index settings dialog
+  // (ShisuDlg1.cache, ShisuDlg2.cache), and the forecast of tab m_nTabIndex.
+  BOOL GetShisuAreaList(HWND hWnd);
+  BOOL GetShisu(HWND hWnd);
+  BOOL GetShisuEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version
