@@ -38,6 +38,16 @@ class CCommProc {
   // Pinpoint forecast (CCommProcPinpoint.cpp).
 
   // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+  // The tide table of the port in CYOSEKI_TAB/ComboValue (Kumovar.cache4);
+  // the observation points of the tide-level graph settings dialog
+  // (CyouipicCmb1.cache, CCommProcCyouipicArea.cpp); the four graphs of the
+  // tab in CYOUIPIC_TAB/SelectedTabIndex (cyouipic/TT_0.bmp to TT_3.bmp).
+  // Neither category reads m_nTabIndex.
+  BOOL GetCyoseki(HWND hWnd);
+  BOOL GetCyosekiEx(HWND hWnd, int nMode);
+  BOOL GetCyouipicAreaList(HWND hWnd);
+  BOOL GetCyouipic(HWND hWnd);
+  BOOL GetCyouipicEx(HWND hWnd, int nMode);
 
   // Satellite and AMeDAS pictures, typhoon information, weather maps
   // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
