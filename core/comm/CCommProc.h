@@ -71,6 +71,11 @@ class CCommProc {
   BOOL GetShisuAreaList(HWND hWnd);
   BOOL GetShisu(HWND hWnd);
   BOOL GetShisuEx(HWND hWnd, int nMode);
+  // Warnings and advisories: the area list of the warnings settings dialog
+  // (WarningDlg1.cache), and the saved page of tab m_nTabIndex.
+  BOOL GetWarningAreaList(HWND hWnd);
+  BOOL GetWarning(HWND hWnd);
+  BOOL GetWarningEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version

@@ -252,11 +252,25 @@ TEST_F(TideGraphTest, SmallResponsesKeepTheirGraph) {
   EXPECT_EQ(kOldBmp, ReadBytes(Bmp(2, 3)));
   EXPECT_NE("20100101000000", folder->ReadIni("CYOUIPIC_TAB", "LastUpdate02"));
 
+  // The rule's edge: 1999 bytes are kept out, 2000 bytes are taken as the
+  // picture (and this one is none).
+  for (size_t size : {1999u, 2000u}) {
+    SCOPED_TRACE(size);
+    PutOldGraphs(2);
+    LoadRoutes();
+    server.ServeText("*", GraphPath("TK", 1, kDates[1]), std::string(size, 'x'), PageEncoding::Bytes);
+    BOOL ok = proc.GetCyouipic(nullptr);
+    EXPECT_EQ(size < 2000, ok != FALSE) << proc.GetErrorMsg();
+    EXPECT_EQ(size < 2000 ? CString("") : CString("画像受信エラー2"), proc.GetErrorMsg());
+    EXPECT_EQ(kOldBmp, ReadBytes(Bmp(2, 1)));
+  }
+
   PutOldGraphs(2);
+  server.ClearRequests();
   for (int g = 0; g < 4; ++g) server.SetFault("*", GraphPath("TK", g, kDates[g]), Fault::NotFound);
   EXPECT_FALSE(proc.GetCyouipic(nullptr));
   EXPECT_EQ(CString("データがありません"), proc.GetErrorMsg());
-  EXPECT_EQ(4u + 4u, server.RequestCount());
+  EXPECT_EQ(4u, server.RequestCount());
   for (int g = 0; g < 4; ++g) EXPECT_EQ(kOldBmp, ReadBytes(Bmp(2, g))) << g;
   EXPECT_EQ("20100101000000", folder->ReadIni("CYOUIPIC_TAB", "LastUpdate02"));
 }
