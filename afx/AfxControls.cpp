@@ -11,6 +11,7 @@
 #include "CButton.h"
 #include "CComboBox.h"
 #include "CEdit.h"
+#include "CListCtrl.h"
 #include "CStatic.h"
 #include "CTabCtrl.h"
 #include "CWnd.h"
@@ -33,6 +34,7 @@ std::map<std::string, ControlClass>& Classes() {
       {"EDIT", {&CEdit::CreateWidget, [] () -> CWnd* { return new CEdit; }}},
       {"COMBOBOX", {&CComboBox::CreateWidget, [] () -> CWnd* { return new CComboBox; }}},
       {"SYSTABCONTROL32", {&CTabCtrl::CreateWidget, [] () -> CWnd* { return new CTabCtrl; }}},
+      {"SYSLISTVIEW32", {&CListCtrl::CreateWidget, [] () -> CWnd* { return new CListCtrl; }}},
   };
   return classes;
 }

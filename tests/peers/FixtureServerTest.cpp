@@ -301,3 +301,18 @@ TEST(FixtureServerProgram, ServesLogsAndEndsOnSigterm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo data server serves the whole fixture tree: every category's route
+// table must load.
+TEST(FixtureTree, EveryRouteTableOfTheSourceTreeLoads) {
+  kvtest::FixtureServer server;
+  std::string error;
+  ASSERT_TRUE(server.LoadFixtureTree(std::string(KV_SOURCE_DIR) + "/tests/fixtures", &error)) << error;
+  ASSERT_TRUE(server.Start());
+  EXPECT_EQ("HTTP/1.0 200 OK",
+            StatusLine(Exchange(server.Port(), "GET http://any.test/jp/yoho/index.html HTTP/1.0\r\n\r\n")));
+}
+
+}  // namespace
