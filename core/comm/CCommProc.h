@@ -51,9 +51,26 @@ class CCommProc {
 
   // Satellite and AMeDAS pictures, typhoon information, weather maps
   // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
+  // The satellite photograph (00Latest.jpg, 00Latest.bmp), the AMeDAS rain
+  // picture of region AMEDAS_TAB/ComboIndex (Amedas.gif, Amedas.bmp), the
+  // typhoon entries (typhoon.cache, typhoon.N.html, .png and .bmp) and the
+  // seven weather maps (spas/spas1.bmp to spas7.bmp, SPAS_TAB/JWAdate1 to 7).
+  BOOL GetJpeg(HWND hWnd);
+  BOOL GetJpegEx(HWND hWnd, int nMode);
+  BOOL GetAmedas(HWND hWnd);
+  BOOL GetAmedasEx(HWND hWnd, int nMode);
+  BOOL GetTyphoon(HWND hWnd);
+  BOOL GetTyphoonEx(HWND hWnd, int nMode);
+  BOOL GetSpas(HWND hWnd);
+  BOOL GetSpasEx(HWND hWnd, int nMode);
 
   // Index forecast, rain animation, warnings and advisories, pollen forecast
   // (CCommProcShisu.cpp, CCommProcAnime.cpp, CCommProcWarning.cpp, CCommProcKafun.cpp).
+  // Index forecast: the area lists of the index settings dialog
+  // (ShisuDlg1.cache, ShisuDlg2.cache), and the forecast of tab m_nTabIndex.
+  BOOL GetShisuAreaList(HWND hWnd);
+  BOOL GetShisu(HWND hWnd);
+  BOOL GetShisuEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version

@@ -177,7 +177,7 @@ void CWeatherTabDlg::ShowFromCache() {
   const CString dir = m_SystemConf.GetModuleDir();
   const CString files[3] = {dir + CacheName(1, tab), dir + CacheName(2, tab), dir + CacheName(3, tab)};
   for (const CString& f : files) {
-    if (!kv::FileExists(f)) {
+    if (!kv::PathExists(f)) {
       m_CsvButton.EnableWindow(FALSE);
       m_MailButton.EnableWindow(FALSE);
       return;

@@ -4,6 +4,7 @@
 
 #include "AfxInput.h"
 #include "AfxModal.h"
+#include "CBatchLoadDlg.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
 #include "CWinApp.h"
@@ -203,9 +204,8 @@ void CKumovarDlg::OnBatchLoad() {
 }
 
 void CKumovarDlg::RunBatchRetrieval() {
-  // The batch retrieval dialog is built and run modally here once it exists;
-  // until then there is nothing to retrieve and the refresh that follows
-  // rebuilds the chosen pages from their caches.
+  CBatchLoadDlg dlg;
+  dlg.DoModal();
 }
 
 void CKumovarDlg::RefreshAfterBatch() {

@@ -1,0 +1,141 @@
+// Helpers of the page tests: a private program folder with its settings,
+// whole-file reads and writes, a clock that runs fast, a host window for a
+// page, a recorder of modal requests and pixel reads of a screenshot.
+#pragma once
+#include <QImage>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AfxCommCtrl.h"
+#include "AfxModal.h"
+#include "CDialog.h"
+#include "Clock.h"
+#include "Profile.h"
+#include "ProgramFolder.h"
+
+namespace pagestest {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << data;
+}
+
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A folder of tests/fixtures, with a trailing "/".
+inline std::string FixtureDir(const std::string& category) {
+  return std::string(KV_SOURCE_DIR) + "/tests/fixtures/" + category + "/";
+}
+inline std::string WeeklyExpected(const std::string& name) { return ReadBytes(FixtureDir("weekly") + "expected/" + name); }
+inline std::string DataFile(const std::string& name) {
+  return ReadBytes(std::string(KV_SOURCE_DIR) + "/tests/pages/data/" + name);
+}
+
+// A clock a hundred times faster than the real one, from 07:30:06 on
+// 8 April 2011 (Japan time): time-outs pass quickly, the client still waits
+// for the server in real time.
+class FastClock : public kv::IClock {
+ public:
+  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
+  time_t Now() override { return 1302215406 + (time_t)(ElapsedUs() / 10000); }
+  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
+
+ private:
+  long long ElapsedUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
+  }
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// A fresh program folder under the test root for the life of the object.
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    static int n = 0;
+    m_path = std::string(std::getenv("KV_TEST_ROOT")) + "/prog" + std::to_string(++n) + "/";
+    std::filesystem::create_directories(m_path);
+    kv::SetProgramFolderForTest(m_path.c_str(), "Kumovar");
+  }
+  ~ProgramFolder() { kv::SetProgramFolderForTest(nullptr); }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+  const std::string& Path() const { return m_path; }
+  std::string operator/(const std::string& name) const { return m_path + name; }
+  void Ini(const char* section, const char* key, const std::string& value) const {
+    WritePrivateProfileString(section, key, value.c_str(), (m_path + "Kumovar.ini").c_str());
+  }
+  std::string ReadIni(const char* section, const char* key) const {
+    char buf[1024];
+    GetPrivateProfileString(section, key, "<none>", buf, sizeof buf, (m_path + "Kumovar.ini").c_str());
+    return buf;
+  }
+
+ private:
+  std::string m_path;
+};
+
+// Every modal request while the object lives; `answer` works each one.
+class ModalRecorder {
+ public:
+  explicit ModalRecorder(std::function<void(kv::afx::ModalRequest&)> answer = nullptr)
+      : m_answer(std::move(answer)), m_hook([this](kv::afx::ModalRequest& r) {
+          requests.push_back({r.kind, r.text, r.caption, r.type});
+          if (m_answer) {
+            m_answer(r);
+          } else {
+            if (r.dialog) r.dialog->EndDialog(IDCANCEL);
+            r.result = IDOK;
+          }
+        }) {}
+  struct Seen {
+    kv::afx::ModalKind kind;
+    CString text;
+    CString caption;
+    UINT type;
+  };
+  std::vector<Seen> requests;
+
+ private:
+  std::function<void(kv::afx::ModalRequest&)> m_answer;
+  kv::afx::ScopedModalHook m_hook;
+};
+
+// A top-level window that holds a page as the main window's tab control does.
+class Host {
+ public:
+  enum { IDD = 960 };
+  Host() : m_dlg(IDD) {
+    m_dlg.Create(IDD);
+    m_dlg.ShowWindow(SW_SHOW);
+  }
+  CDialog& Dialog() { return m_dlg; }
+
+ private:
+  CDialog m_dlg;
+};
+
+// The colour of a pixel of a widget's screenshot.
+inline COLORREF PixelOf(const QImage& image, int x, int y) {
+  QRgb p = image.pixel(x, y);
+  return RGB((BYTE)qRed(p), (BYTE)qGreen(p), (BYTE)qBlue(p));
+}
+
+inline QImage Shot(QWidget* w) { return w->grab().toImage(); }
+
+}  // namespace pagestest
