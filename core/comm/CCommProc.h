@@ -48,6 +48,16 @@ class CCommProc {
   BOOL GetPinpointEx(HWND hWnd, int nMode, const CString& strKey, const CString& strPath);
 
   // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+  // The tide table of the port in CYOSEKI_TAB/ComboValue (Kumovar.cache4);
+  // the observation points of the tide-level graph settings dialog
+  // (CyouipicCmb1.cache, CCommProcCyouipicArea.cpp); the four graphs of the
+  // tab in CYOUIPIC_TAB/SelectedTabIndex (cyouipic/TT_0.bmp to TT_3.bmp).
+  // Neither category reads m_nTabIndex.
+  BOOL GetCyoseki(HWND hWnd);
+  BOOL GetCyosekiEx(HWND hWnd, int nMode);
+  BOOL GetCyouipicAreaList(HWND hWnd);
+  BOOL GetCyouipic(HWND hWnd);
+  BOOL GetCyouipicEx(HWND hWnd, int nMode);
 
   // Satellite and AMeDAS pictures, typhoon information, weather maps
   // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
@@ -71,6 +81,11 @@ class CCommProc {
   BOOL GetShisuAreaList(HWND hWnd);
   BOOL GetShisu(HWND hWnd);
   BOOL GetShisuEx(HWND hWnd, int nMode);
+  // Warnings and advisories: the area list of the warnings settings dialog
+  // (WarningDlg1.cache), and the saved page of tab m_nTabIndex.
+  BOOL GetWarningAreaList(HWND hWnd);
+  BOOL GetWarning(HWND hWnd);
+  BOOL GetWarningEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version
