@@ -86,6 +86,9 @@ class CCommProc {
   BOOL GetWarningAreaList(HWND hWnd);
   BOOL GetWarning(HWND hWnd);
   BOOL GetWarningEx(HWND hWnd, int nMode);
+  // Pollen forecast: the saved page of region m_nTabIndex (0 to 9).
+  BOOL GetKafun(HWND hWnd);
+  BOOL GetKafunEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version
