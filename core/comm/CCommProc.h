@@ -36,6 +36,16 @@ class CCommProc {
   BOOL GetWeatherEx(HWND hWnd, int nMode);
 
   // Pinpoint forecast (CCommProcPinpoint.cpp).
+  // The three place lists of the pinpoint settings dialog (PinpointDlg1 to 3).
+  BOOL GetPinpointAreaList(HWND hWnd);
+  // The forecast of one city: mode 0 the page's tab m_nTabIndex, 1 KVtimer's
+  // icon city, 2 KVtimer's retrieval of tab m_nTabIndex, 3 the city of
+  // strKey ("prefecture,area,city") at strPath for KVtimer's export. Modes 0
+  // to 2 take the path from PinpointDlg3.cache, or strPath when the list has
+  // no line for the city.
+  BOOL GetPinpoint(HWND hWnd);
+  BOOL GetPinpointByMode(HWND hWnd, int nMode);
+  BOOL GetPinpointEx(HWND hWnd, int nMode, const CString& strKey, const CString& strPath);
 
   // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
   // The tide table of the port in CYOSEKI_TAB/ComboValue (Kumovar.cache4);
@@ -76,6 +86,9 @@ class CCommProc {
   BOOL GetWarningAreaList(HWND hWnd);
   BOOL GetWarning(HWND hWnd);
   BOOL GetWarningEx(HWND hWnd, int nMode);
+  // Pollen forecast: the saved page of region m_nTabIndex (0 to 9).
+  BOOL GetKafun(HWND hWnd);
+  BOOL GetKafunEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version
