@@ -14,6 +14,7 @@
 #include "CListCtrl.h"
 #include "CStatic.h"
 #include "CTabCtrl.h"
+#include "CWebBrowser2.h"
 #include "CWnd.h"
 
 namespace kv::afx {
@@ -35,6 +36,7 @@ std::map<std::string, ControlClass>& Classes() {
       {"COMBOBOX", {&CComboBox::CreateWidget, [] () -> CWnd* { return new CComboBox; }}},
       {"SYSTABCONTROL32", {&CTabCtrl::CreateWidget, [] () -> CWnd* { return new CTabCtrl; }}},
       {"SYSLISTVIEW32", {&CListCtrl::CreateWidget, [] () -> CWnd* { return new CListCtrl; }}},
+      {Key(CWebBrowser2::kClassId), {&CWebBrowser2::CreateWidget, [] () -> CWnd* { return new CWebBrowser2; }}},
   };
   return classes;
 }
