@@ -7,6 +7,7 @@
 #include "CBatchLoadDlg.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
+#include "CShortcutCommand.h"
 #include "CWinApp.h"
 #include "FileSys.h"
 #include "NamedMutex.h"
@@ -21,6 +22,9 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_WM_DESTROY()
   ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
   ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
+  ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
+  ON_COMMAND(32776, &CKumovarDlg::OnStartup)
+  ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -201,6 +205,11 @@ void CKumovarDlg::OnBatchLoad() {
   RunBatchRetrieval();
   RefreshAfterBatch();
 }
+
+// The shortcuts of the main program and of the resident scheduler.
+void CKumovarDlg::OnStartMenu() { CShortcutCommand::Run(*this, 32775, m_SystemConf.GetModuleDir()); }
+void CKumovarDlg::OnStartup() { CShortcutCommand::Run(*this, 32776, m_SystemConf.GetModuleDir()); }
+void CKumovarDlg::OnUseScheduler() { CShortcutCommand::Run(*this, 32777, m_SystemConf.GetModuleDir()); }
 
 void CKumovarDlg::RunBatchRetrieval() {
   CBatchLoadDlg dlg;

@@ -69,6 +69,9 @@ class CKumovarDlg : public CDialog {
   void OnDestroy();
   void OnProxyOnOff();
   void OnBatchLoad();
+  void OnStartMenu();
+  void OnStartup();
+  void OnUseScheduler();
   DECLARE_MESSAGE_MAP()
 
  private:
