@@ -5,8 +5,10 @@
 #include "AfxInput.h"
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
+#include "CBootOptionDlg.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
+#include "CServerAddressDlg.h"
 #include "CShortcutCommand.h"
 #include "CWinApp.h"
 #include "FileSys.h"
@@ -25,6 +27,8 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
   ON_COMMAND(32776, &CKumovarDlg::OnStartup)
   ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
+  ON_COMMAND(134, &CKumovarDlg::OnBootOption)
+  ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -210,6 +214,19 @@ void CKumovarDlg::OnBatchLoad() {
 void CKumovarDlg::OnStartMenu() { CShortcutCommand::Run(*this, 32775, m_SystemConf.GetModuleDir()); }
 void CKumovarDlg::OnStartup() { CShortcutCommand::Run(*this, 32776, m_SystemConf.GetModuleDir()); }
 void CKumovarDlg::OnUseScheduler() { CShortcutCommand::Run(*this, 32777, m_SystemConf.GetModuleDir()); }
+
+// The start-up options take effect at the next start: after OK the program ends.
+void CKumovarDlg::OnBootOption() {
+  CBootOptionDlg dlg(this);
+  if (dlg.DoModal() != IDOK) return;
+  MessageBox("設定を変更しました\r\nプログラムを終了しますので、再起動してください", "Kumovar", MB_OK | MB_ICONINFORMATION);
+  OnOK();
+}
+
+void CKumovarDlg::OnServerSetting() {
+  CServerAddressDlg dlg(this);
+  dlg.DoModal();
+}
 
 void CKumovarDlg::RunBatchRetrieval() {
   CBatchLoadDlg dlg;

@@ -72,6 +72,8 @@ class CKumovarDlg : public CDialog {
   void OnStartMenu();
   void OnStartup();
   void OnUseScheduler();
+  void OnBootOption();
+  void OnServerSetting();
   DECLARE_MESSAGE_MAP()
 
  private:
