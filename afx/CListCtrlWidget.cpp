@@ -458,7 +458,7 @@ void CListCtrlWidget::mousePressEvent(QMouseEvent* event) {
   // The row under the click is selected first, as the list view does for
   // both buttons.
   QTreeWidget::mousePressEvent(event);
-  QPoint pos = mapFrom(viewport(), event->position().toPoint());
+  QPoint pos = viewport()->mapTo(this, event->position().toPoint());
   if (event->button() == Qt::LeftButton) NotifyClick(NM_CLICK, pos);
   if (event->button() == Qt::RightButton) NotifyClick(NM_RCLICK, pos);
 }
@@ -467,7 +467,7 @@ void CListCtrlWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QPoint global = event->globalPosition().toPoint();
   kv::afx::SetMessagePos(global.x(), global.y());
   QTreeWidget::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton) NotifyClick(NM_DBLCLK, mapFrom(viewport(), event->position().toPoint()));
+  if (event->button() == Qt::LeftButton) NotifyClick(NM_DBLCLK, viewport()->mapTo(this, event->position().toPoint()));
 }
 
 void CListCtrlWidget::keyPressEvent(QKeyEvent* event) {

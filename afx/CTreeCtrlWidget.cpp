@@ -264,7 +264,7 @@ void CTreeCtrlWidget::mousePressEvent(QMouseEvent* event) {
   m_pressedOnSelected = nullptr;
   if (event->button() == Qt::LeftButton) {
     UINT flags = 0;
-    QTreeWidgetItem* hit = HitTest(mapFrom(viewport(), event->position().toPoint()), &flags);
+    QTreeWidgetItem* hit = HitTest(viewport()->mapTo(this, event->position().toPoint()), &flags);
     if (hit && hit == currentItem() && hit->isSelected() && (flags & TVHT_ONITEMLABEL)) m_pressedOnSelected = hit;
   }
   QTreeWidget::mousePressEvent(event);
