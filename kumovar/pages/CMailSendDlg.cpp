@@ -278,7 +278,8 @@ void CMailSendDlg::OnOK() {
 
   CString message = folder + "MailMime.txt";
   DeleteFile(message);
-  mime.EncodeMimeData(body, message, 1);
+  // The cache lines end in line feeds; a mail's lines end in CR LF.
+  mime.EncodeMimeData(CMailSendDlgBody::ToCrLf(body), message, 1);
   if (smtp.SendMail(message) == 1) {
     restoreButton();
     MessageBox("メールの送信に成功しました", kOkCaption, MB_ICONINFORMATION | MB_OK);

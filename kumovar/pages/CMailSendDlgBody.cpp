@@ -220,6 +220,20 @@ BOOL CMailSendDlgBody::AppendTide(const CString& folder, int datumMode, CString&
   return TRUE;
 }
 
+CString CMailSendDlgBody::ToCrLf(const CString& body) {
+  CString out;
+  for (int i = 0; i < body.GetLength(); ++i) {
+    char c = body.GetAt(i);
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      if (c == '\r' && i + 1 < body.GetLength() && body.GetAt(i + 1) == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 BOOL CMailSendDlgBody::Compose(int category, int tabIndex, const CString& title, const CString& folder,
                                int tideDatumMode, CString& body, CString& error) {
   body = Heading(category);

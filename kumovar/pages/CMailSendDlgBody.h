@@ -33,6 +33,10 @@ class CMailSendDlgBody {
   static BOOL Compose(int category, int tabIndex, const CString& title, const CString& folder, int tideDatumMode,
                       CString& body, CString& error);
 
+  // The body with every line break (CR LF, a lone CR or a lone LF) as CR
+  // LF, the only line end a mail may carry.
+  static CString ToCrLf(const CString& body);
+
   // The parts, each appended to body.
   static void AppendWeekly(const CString& folder, int tabIndex, CString& body);
   static void AppendPinpoint(const CString& folder, int tabIndex, CString& body);

@@ -195,3 +195,15 @@ TEST(MailBody, UnreadableCaches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MailBody, LineEndsOfTheMail) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a\nb\n", "a\r\nb\r\n"}, {"a\r\nb", "a\r\nb"}, {"a\r\n\nb\r", "a\r\n\r\nb\r\n"}, {"", ""}};
+  for (const Case& c : cases) EXPECT_STREQ(c.out, CMailSendDlgBody::ToCrLf(c.in).GetString()) << c.in;
+}
+
+}  // namespace
