@@ -87,8 +87,9 @@ INT_PTR CFileDialog::RunInteractive() {
     pats.replace(';', ' ');
     pats.replace("*.*", "*");
     QString label = AfxToQt(text);
-    // A text that already names its patterns in brackets keeps them as the
-    // patterns; otherwise they are added.
+    // Qt reads the patterns from the text's last brackets: a text that ends
+    // with its patterns in brackets gets them in Qt's form ("*.*" as "*"),
+    // any other text has them added.
     if (!label.trimmed().endsWith(')')) label += " (" + pats + ")";
     else label = label.left(label.lastIndexOf('(')) + "(" + pats + ")";
     filters << label;

@@ -36,11 +36,43 @@ class CCommProc {
   BOOL GetWeatherEx(HWND hWnd, int nMode);
 
   // Pinpoint forecast (CCommProcPinpoint.cpp).
+  // The three place lists of the pinpoint settings dialog (PinpointDlg1 to 3).
+  BOOL GetPinpointAreaList(HWND hWnd);
+  // The forecast of one city: mode 0 the page's tab m_nTabIndex, 1 KVtimer's
+  // icon city, 2 KVtimer's retrieval of tab m_nTabIndex, 3 the city of
+  // strKey ("prefecture,area,city") at strPath for KVtimer's export. Modes 0
+  // to 2 take the path from PinpointDlg3.cache, or strPath when the list has
+  // no line for the city.
+  BOOL GetPinpoint(HWND hWnd);
+  BOOL GetPinpointByMode(HWND hWnd, int nMode);
+  BOOL GetPinpointEx(HWND hWnd, int nMode, const CString& strKey, const CString& strPath);
 
   // Tide forecast and tide-level graphs (CCommProcCyoseki.cpp, CCommProcCyouipic.cpp).
+  // The tide table of the port in CYOSEKI_TAB/ComboValue (Kumovar.cache4);
+  // the observation points of the tide-level graph settings dialog
+  // (CyouipicCmb1.cache, CCommProcCyouipicArea.cpp); the four graphs of the
+  // tab in CYOUIPIC_TAB/SelectedTabIndex (cyouipic/TT_0.bmp to TT_3.bmp).
+  // Neither category reads m_nTabIndex.
+  BOOL GetCyoseki(HWND hWnd);
+  BOOL GetCyosekiEx(HWND hWnd, int nMode);
+  BOOL GetCyouipicAreaList(HWND hWnd);
+  BOOL GetCyouipic(HWND hWnd);
+  BOOL GetCyouipicEx(HWND hWnd, int nMode);
 
   // Satellite and AMeDAS pictures, typhoon information, weather maps
   // (CCommProcJpeg.cpp, CCommProcTyphoon.cpp, CCommProcSpas.cpp).
+  // The satellite photograph (00Latest.jpg, 00Latest.bmp), the AMeDAS rain
+  // picture of region AMEDAS_TAB/ComboIndex (Amedas.gif, Amedas.bmp), the
+  // typhoon entries (typhoon.cache, typhoon.N.html, .png and .bmp) and the
+  // seven weather maps (spas/spas1.bmp to spas7.bmp, SPAS_TAB/JWAdate1 to 7).
+  BOOL GetJpeg(HWND hWnd);
+  BOOL GetJpegEx(HWND hWnd, int nMode);
+  BOOL GetAmedas(HWND hWnd);
+  BOOL GetAmedasEx(HWND hWnd, int nMode);
+  BOOL GetTyphoon(HWND hWnd);
+  BOOL GetTyphoonEx(HWND hWnd, int nMode);
+  BOOL GetSpas(HWND hWnd);
+  BOOL GetSpasEx(HWND hWnd, int nMode);
 
   // Index forecast, rain animation, warnings and advisories, pollen forecast
   // (CCommProcShisu.cpp, CCommProcAnime.cpp, CCommProcWarning.cpp, CCommProcKafun.cpp).
@@ -49,6 +81,14 @@ class CCommProc {
   BOOL GetShisuAreaList(HWND hWnd);
   BOOL GetShisu(HWND hWnd);
   BOOL GetShisuEx(HWND hWnd, int nMode);
+  // Warnings and advisories: the area list of the warnings settings dialog
+  // (WarningDlg1.cache), and the saved page of tab m_nTabIndex.
+  BOOL GetWarningAreaList(HWND hWnd);
+  BOOL GetWarning(HWND hWnd);
+  BOOL GetWarningEx(HWND hWnd, int nMode);
+  // Pollen forecast: the saved page of region m_nTabIndex (0 to 9).
+  BOOL GetKafun(HWND hWnd);
+  BOOL GetKafunEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version

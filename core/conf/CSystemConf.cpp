@@ -256,6 +256,8 @@ void CSystemConf::LoadWeatherTab() {
   }
 }
 
+CString CSystemConf::GetJpegHostHeader() { return kHosts.satellite; }
+
 void CSystemConf::LoadJpegTab() { m_JpegTab.LastUpdate = ReadText("JPEG_TAB", "LastUpdate", ""); }
 
 void CSystemConf::LoadSpasTab() {

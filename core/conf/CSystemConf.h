@@ -254,6 +254,10 @@ class CSystemConf {
   // Program folder with its trailing "/".
   CString GetModuleDir() const { return m_strModuleDir; }
 
+  // The host name the satellite request names in its Host header, whatever
+  // JpegTabAddress holds: the default satellite data server.
+  static CString GetJpegHostHeader();
+
   // Rewrites a non-negative decimal number in place with thousands
   // separators ("1005" gives "1,005"); the buffer holds at least 14 bytes.
   static void FormatThousands(char* number);

@@ -84,8 +84,7 @@ BOOL CKumovarDlg::OnInitDialog() {
   m_SystemConf.WriteIni("SYSTEM", "NowVersion", version);
 
   // The error log of the previous run goes; this program writes none.
-  m_strErrLogPath = m_SystemConf.GetModuleDir() + "KV.err.log";
-  DeleteFile(m_strErrLogPath);
+  m_ErrLog.SetLogFile(m_SystemConf.GetModuleDir() + "KV.err.log");
 
   m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(128) : nullptr;
   SetIcon(m_hIcon, TRUE);

@@ -12,6 +12,7 @@
 #include "CCyosekiTabDlg.h"
 #include "CCyouipicTabDlg.h"
 #include "CDialog.h"
+#include "CErrLog.h"
 #include "CFishingLogDlg.h"
 #include "CJpegTabDlg.h"
 #include "CKafunTabDlg.h"
@@ -82,7 +83,7 @@ class CKumovarDlg : public CDialog {
   bool AnyBatchFlag() const;
 
   // Members in construction order: the pages, the tab control, the
-  // settings, the error log's path, the icon, the second-instance flag, the
+  // settings, the error log, the icon, the second-instance flag, the
   // tab keys and titles.
   CWeatherTabDlg m_WeatherTabDlg;
   CPinpointTabDlg m_PinpointTabDlg;
@@ -99,7 +100,7 @@ class CKumovarDlg : public CDialog {
   CFishingLogDlg m_FishingLogDlg;
   CTabCtrl m_TabCtrl;
   CSystemConf m_SystemConf;
-  CString m_strErrLogPath;
+  CErrLog m_ErrLog;
   HICON m_hIcon = nullptr;
   BOOL m_bSecondInstance = FALSE;
   std::vector<CString> m_TabKeys;

@@ -208,6 +208,8 @@ TEST_F(ConfTest, OutdatedHostsMoveOnToTheirSuccessors) {
   defaults.LoadWwwServer();
   const CString jma = defaults.m_WwwServer.WeatherTabAddress;
   const CString satellite = defaults.m_WwwServer.JpegTabAddress;
+  // The satellite Host header names the default server.
+  EXPECT_EQ(CSystemConf::GetJpegHostHeader(), satellite);
   // Defaults in effect: the successors.
   EXPECT_EQ(defaults.m_WwwServer.SpasTabAddress, jma);
   EXPECT_EQ(defaults.m_WwwServer.CyouipicTabAddress, jma);

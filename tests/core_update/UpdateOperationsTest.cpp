@@ -282,6 +282,7 @@ TEST_F(UpdateOperationsTest, DownloadNeedsUsableReleaseInformation) {
       {"archive name with a drive", "1.60\r\nC:kv.zip\r\nn\r\n", "更新用書庫ファイル名が取得できません"},
       {"archive name of full stops", "1.60\r\n..\r\nn\r\n", "更新用書庫ファイル名が取得できません"},
       {"archive name with a lone CR", "1.60\r\nkv.zip\r HTTP/1.0\r\nn\r\n", "更新用書庫ファイル名が取得できません"},
+      {"a CR after a lead byte", "1.60\r\nkv\x81\r.zip\r\nn\r\n", "更新用書庫ファイル名が取得できません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,12 @@
+// Starting a program from window code: the platform's ShellExecute behind a
+// name of its own, because the platform's process header and the window
+// headers both declare the SW_ show commands and cannot meet in one file.
+#pragma once
+#include <cstdint>
+
+#include "WinTypes.h"
+
+// As ShellExecute: starts the program `file` (verb nullptr or "open") with
+// `parameters`; greater than 32 on success, else the SE_ERR_ number.
+intptr_t AfxShellExecute(HWND hwnd, const char* verb, const char* file, const char* parameters, const char* directory,
+                        int show);

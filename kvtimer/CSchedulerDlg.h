@@ -1,0 +1,78 @@
+// The resident scheduler's main window: a modal dialog that is never shown.
+// It keeps the single instance, publishes its handle as KVtimerWinHandle so
+// that the updater can close it, names its error log, shows the program in
+// the notification area and opens the tray menu from there (open the main
+// program, settings, quit, version). Two timers drive the timed work: 100
+// once shortly after start, 101 every minute.
+#pragma once
+#include <memory>
+
+#include "AfxTray.h"
+#include "CDialog.h"
+#include "CErrLog.h"
+#include "CMenu.h"
+#include "CSystemConf.h"
+
+class CRemoteMessageListener;
+class QObject;
+
+class CSchedulerDlg : public CDialog {
+ public:
+  enum { IDD = 102 };
+  enum : UINT {
+    kTimerFirst = 100,     // fires once, 100 ms after the first activation
+    kTimerMinute = 101,    // every minute
+    kTrayMessage = 101,    // the tray icon's callback message
+    kMenuId = 132,
+  };
+  // Tray menu and system commands.
+  enum : UINT { kCmdOpenMain = 112, kCmdQuit = 113, kCmdSettings = 114, kCmdAbout = 16, kCmdWeather = 105 };
+  // The main program, started from the program folder.
+  static const char kMainProgram[];
+  // The error log's name in the program folder.
+  static const char kErrLogName[];
+
+  explicit CSchedulerDlg(CWnd* pParent = nullptr);
+  ~CSchedulerDlg() override;
+
+  BOOL OnInitDialog() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  BOOL IsSecondInstance() const { return m_bSecondInstance; }
+  CMenu* TrayMenu() const { return m_pTrayMenu; }
+  const NOTIFYICONDATA& NotifyIconData() const { return m_nid; }
+  CErrLog& ErrLog() { return m_ErrLog; }
+  CSystemConf& SystemConf() { return m_SystemConf; }
+
+ protected:
+  void OnTimer(UINT_PTR nIDEvent);
+  void OnDestroy();
+  void OnOpenMain();
+  void OnQuit();
+  void OnSettings();
+  void OnAbout();
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnFirstActivation();
+  void OpenTrayMenu();
+  // The tip of the tray record, cut to 63 bytes on a character boundary.
+  void SetTrayTip(const CString& tip);
+
+  // Members in this order: the program icon, the settings, the tray record,
+  // the tray menu and its first popup, the error log.
+  HICON m_hIcon = nullptr;
+  CSystemConf m_SystemConf;
+  NOTIFYICONDATA m_nid{};
+  CMenu m_Menu;
+  CMenu* m_pTrayMenu = nullptr;
+  CErrLog m_ErrLog;
+
+  HANDLE m_hMutex = nullptr;
+  BOOL m_bSecondInstance = FALSE;
+  bool m_bActivated = false;
+  bool m_bTrayAdded = false;
+  std::unique_ptr<CRemoteMessageListener> m_listener;
+  std::unique_ptr<QObject> m_keyFilter;
+};

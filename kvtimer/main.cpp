@@ -1,0 +1,5 @@
+#include "CSchedulerApp.h"
+
+CSchedulerApp theApp;
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

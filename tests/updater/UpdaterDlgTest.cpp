@@ -1,0 +1,204 @@
+// The updater's dialog in this process: what counts as waiting files, the
+// install path with the scheduler running, not running or only left behind
+// as a stale handle, the path with nothing waiting, the single instance and
+// the title picture.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <functional>
+#include <string>
+
+#include "AfxModal.h"
+#include "CTimerQueue.h"
+#include "CUpdaterDlg.h"
+#include "Clock.h"
+#include "NamedMutex.h"
+#include "ProgramFolder.h"
+#include "ProgramTestUtil.h"
+#include "WinMsg.h"
+
+namespace {
+
+using kv::afx::CTimerQueue;
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = kvtest::FreshFolder("updater");
+    kv::SetProgramFolderForTest(m_folder.c_str(), "Updater");
+    kvtest::WriteStandIn(m_folder, "Kumovar");
+    kvtest::WriteStandIn(m_folder, "KVtimer");
+  }
+  void TearDown() override { kv::SetProgramFolderForTest(nullptr); }
+
+  INT_PTR Run(CUpdaterDlg& dlg, const std::function<void(CUpdaterDlg&)>& body) {
+    kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest& r) {
+      ++m_requests;
+      if (r.kind == kv::afx::ModalKind::Dialog && r.dialog == &dlg)
+        body(dlg);
+      else
+        ADD_FAILURE() << "unexpected modal request: " << r.text.GetString();
+    });
+    return dlg.DoModal();
+  }
+  void SetHandle(long h) {
+    WritePrivateProfileString("SYSTEM", "KVtimerWinHandle", std::to_string(h).c_str(), (m_folder + "Kumovar.ini").c_str());
+  }
+  void MakeFolder(const std::string& rel) { ASSERT_TRUE(CreateDirectory((m_folder + rel).c_str(), nullptr)); }
+  // Waits for the started programs, then a moment more so a start that
+  // should not happen would have shown.
+  void ExpectStarts(int kumovar, int kvtimer) {
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") >= kumovar && kvtest::Starts(m_folder, "KVtimer") >= kvtimer; }, 5000));
+    kvtest::WaitFor([] { return false; }, 200);
+    EXPECT_EQ(kvtest::Starts(m_folder, "Kumovar"), kumovar);
+    EXPECT_EQ(kvtest::Starts(m_folder, "KVtimer"), kvtimer);
+  }
+
+  std::string m_folder;
+  kv::FakeClock m_clock;
+  kv::ScopedClock m_useClock{&m_clock};
+  int m_requests = 0;
+};
+
+TEST_F(UpdaterTest, WaitingFilesArePlainFilesOfTheFolder) {
+  std::string update = m_folder + "Update";
+  EXPECT_FALSE(CUpdaterDlg::HasUpdateFiles(update.c_str())) << "no folder";
+  MakeFolder("Update");
+  EXPECT_FALSE(CUpdaterDlg::HasUpdateFiles(update.c_str())) << "empty";
+  MakeFolder("Update/sub");
+  kvtest::WriteText(update + "/sub/inner.txt", "x");
+  EXPECT_FALSE(CUpdaterDlg::HasUpdateFiles(update.c_str())) << "only a sub-folder";
+  kvtest::WriteText(update + "/Kumovar", "new");
+  EXPECT_TRUE(CUpdaterDlg::HasUpdateFiles(update.c_str()));
+}
+
+TEST_F(UpdaterTest, InstallClosesAndRestartsOnlyARunningScheduler) {
+  struct Case {
+    const char* what;
+    bool publish;     // KVtimerWinHandle names the scheduler's window
+    bool running;     // a scheduler holds its mutex
+    bool closed;      // it is sent WM_CLOSE
+    int restarted;    // starts of KVtimer
+  } cases[] = {
+      {"running", true, true, true, 1},
+      {"handle 0", false, false, false, 0},
+      {"handle 0 while one runs", false, true, false, 0},
+      {"stale handle of a dead scheduler", true, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    MakeFolder("Update");
+    MakeFolder("Update/sub");
+    kvtest::WriteText(m_folder + "data.txt", "old");
+    kvtest::WriteText(m_folder + "Update/data.txt", "new");
+    kvtest::WriteText(m_folder + "Update/sub/inner.txt", "stays");
+    HANDLE mutex = c.running ? CreateMutex(nullptr, TRUE, "KVtimer") : nullptr;
+    int closes = 0;
+    HWND scheduler = CreateMessageTarget([&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg == WM_CLOSE) ++closes;
+      return 0;
+    });
+    SetHandle(c.publish ? kv::HandleToLong(scheduler) : 0);
+
+    CUpdaterDlg dlg;
+    INT_PTR result = Run(dlg, [&](CUpdaterDlg& d) {
+      Pump();
+      EXPECT_EQ(closes, c.closed ? 1 : 0);
+      EXPECT_EQ(d.SchedulerWasRunning(), c.closed ? TRUE : FALSE);
+      EXPECT_EQ(CTimerQueue::Instance().Interval(d.m_hWnd, 100), 3000u);
+      EXPECT_FALSE(CTimerQueue::Instance().IsSet(d.m_hWnd, 101));
+      CString text;
+      d.GetDlgItemText(1001, text);
+      EXPECT_STREQ(text, "プログラムのアップデートを行っています");
+      EXPECT_EQ(kvtest::ReadText(m_folder + "data.txt"), "old") << "nothing is copied before the wait";
+      EXPECT_EQ(kvtest::Starts(m_folder, "Kumovar"), 0);
+      m_clock.Advance(3000);
+      CTimerQueue::Instance().FireDue();
+      EXPECT_TRUE(d.IsModalEnded());
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(kvtest::ReadText(m_folder + "data.txt"), "new");
+    EXPECT_FALSE(kv::FileExists((m_folder + "Update/data.txt").c_str()));
+    EXPECT_EQ(kvtest::ReadText(m_folder + "Update/sub/inner.txt"), "stays");
+    EXPECT_FALSE(kv::FileExists((m_folder + "sub").c_str()));
+    ExpectStarts(1, c.restarted);
+    DestroyMessageTarget(scheduler);
+    if (mutex) CloseHandle(mutex);
+  }
+}
+
+TEST_F(UpdaterTest, NothingWaitingOnlyStartsTheMainProgramAndEndsASecondLater) {
+  MakeFolder("Update");
+  MakeFolder("Update/sub");
+  HANDLE mutex = CreateMutex(nullptr, TRUE, "KVtimer");
+  int closes = 0;
+  HWND scheduler = CreateMessageTarget([&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_CLOSE) ++closes;
+    return 0;
+  });
+  SetHandle(kv::HandleToLong(scheduler));
+  CUpdaterDlg dlg;
+  INT_PTR result = Run(dlg, [&](CUpdaterDlg& d) {
+    Pump();
+    EXPECT_TRUE(d.IsWindowVisible());
+    CString text;
+    d.GetDlgItemText(1001, text);
+    EXPECT_STREQ(text, "");
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000)) << "started at once";
+    EXPECT_EQ(CTimerQueue::Instance().Interval(d.m_hWnd, 101), 1000u);
+    EXPECT_FALSE(CTimerQueue::Instance().IsSet(d.m_hWnd, 100));
+    m_clock.Advance(999);
+    CTimerQueue::Instance().FireDue();
+    EXPECT_FALSE(d.IsModalEnded());
+    m_clock.Advance(1);
+    CTimerQueue::Instance().FireDue();
+    EXPECT_TRUE(d.IsModalEnded());
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(closes, 0) << "the scheduler is left alone";
+  ExpectStarts(1, 0);
+  DestroyMessageTarget(scheduler);
+  CloseHandle(mutex);
+}
+
+TEST_F(UpdaterTest, SecondUpdaterEndsAtOnce) {
+  HANDLE first = CreateMutex(nullptr, TRUE, "Updater");
+  MakeFolder("Update");
+  kvtest::WriteText(m_folder + "Update/data.txt", "new");
+  CUpdaterDlg dlg;
+  INT_PTR result = Run(dlg, [&](CUpdaterDlg&) { ADD_FAILURE() << "a second updater must not run"; });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(m_requests, 0);
+  EXPECT_TRUE(kv::FileExists((m_folder + "Update/data.txt").c_str()));
+  ExpectStarts(0, 0);
+  CloseHandle(first);
+}
+
+TEST_F(UpdaterTest, TitlePictureFromTheProgramFolderReplacesTheBuiltInOne) {
+  auto pictureSize = [&] {
+    QSize size;
+    CUpdaterDlg dlg;
+    Run(dlg, [&](CUpdaterDlg& d) {
+      size = static_cast<QLabel*>(d.Picture().GetWidget())->pixmap().size();
+      RECT r;
+      d.GetWindowRect(&r);
+      EXPECT_EQ(r.right - r.left, 474);
+      EXPECT_EQ(r.bottom - r.top, 225);
+      d.EndDialog(IDOK);
+    });
+    return size;
+  };
+  EXPECT_EQ(pictureSize(), QSize(474, 225));
+  QImage title(40, 30, QImage::Format_RGB888);
+  title.fill(Qt::red);
+  ASSERT_TRUE(title.save(QString::fromStdString(m_folder + "Title.bmp"), "BMP"));
+  EXPECT_EQ(pictureSize(), QSize(40, 30));
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "CUpdaterApp.h"
+
+CUpdaterApp theApp;
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
