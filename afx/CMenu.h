@@ -13,33 +13,10 @@
 #include "CString.h"
 
 class CBitmap;
-class CWnd;
-class CMenu;
 class QAction;
 class QMenu;
 class QMenuBar;
 class QWidget;
-
-enum : UINT {
-  TPM_LEFTBUTTON = 0x0000,
-  TPM_RIGHTBUTTON = 0x0002,
-  TPM_LEFTALIGN = 0x0000,
-  TPM_CENTERALIGN = 0x0004,
-  TPM_RIGHTALIGN = 0x0008,
-  TPM_NONOTIFY = 0x0080,
-  TPM_RETURNCMD = 0x0100,
-};
-
-namespace kv::afx {
-// What a test hook sees of a popup menu: the menu and where it opens; the
-// hook answers with the command id in ModalRequest::result (0: none).
-struct PopupMenuChoice {
-  CMenu* menu = nullptr;
-  int x = 0;
-  int y = 0;
-  UINT flags = 0;
-};
-}  // namespace kv::afx
 
 class CMenu {
  public:
@@ -68,13 +45,6 @@ class CMenu {
   int GetMenuItemCount() const { return (int)m_items.size(); }
   UINT GetMenuItemID(int pos) const;
   CMenu* GetSubMenu(int pos) const;
-
-  // A context menu at a screen position, through the modal gate (kind
-  // PopupMenu, detail a kv::afx::PopupMenuChoice). The chosen command goes to
-  // `owner` as a posted WM_COMMAND once the menu has closed; with
-  // TPM_RETURNCMD it is returned instead (0 when nothing was chosen). A
-  // greyed item cannot be chosen.
-  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* rect = nullptr);
 
   // ---- the Qt side ----------------------------------------------------------
   QMenuBar* CreateMenuBar(QWidget* parent, HWND owner);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AfxMessagePos.h"
+#include "AfxPopupMenu.h"
 #include "CAddressSelectDlg.h"
 #include "CHeaderCtrl.h"
 #include "CIMime.h"
@@ -121,7 +122,7 @@ void CMailSendDlg::OnRclickList(NMHDR*, LRESULT* pResult) {
     return;
   }
   m_pPopup->EnableMenuItem(ID_PROPERTIES, MF_BYCOMMAND | MF_GRAYED);
-  m_pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, pt.x, pt.y, this);
+  AfxTrackPopupMenu(m_pPopup, TPM_LEFTALIGN | TPM_LEFTBUTTON, pt.x, pt.y, this);
   *pResult = 0;
 }
 

@@ -11,6 +11,7 @@
 #include "AfxModal.h"
 #include "CAddressSelectDlg.h"
 #include "CDialog.h"
+#include "AfxPopupMenu.h"
 #include "CMenu.h"
 #include "MailDlgTestUtil.h"
 
@@ -24,7 +25,7 @@ class Harness {
   std::function<void(CAddressSelectDlg&)> onPicker;
   // The command chosen from a popup menu (0: none); a test without it
   // expects no menu.
-  std::function<UINT(kv::afx::PopupMenuChoice&)> onPopup;
+  std::function<UINT(kv::afx::PopupMenuRequest&)> onPopup;
   // Other dialogs opened by the one under test.
   std::function<void(CDialog&)> onOther;
   int popups = 0;
@@ -40,7 +41,7 @@ class Harness {
         case kv::afx::ModalKind::PopupMenu:
           ++popups;
           if (!onPopup) ADD_FAILURE() << "unexpected popup menu";
-          r.result = onPopup ? onPopup(*static_cast<kv::afx::PopupMenuChoice*>(r.detail)) : 0;
+          r.result = onPopup ? onPopup(*static_cast<kv::afx::PopupMenuRequest*>(r.detail)) : 0;
           break;
         case kv::afx::ModalKind::Dialog:
           if (r.dialog == &dlg) {

@@ -123,7 +123,7 @@ TEST(MailSendAddress, UsableAddresses) {
 
 TEST_F(MailSendDlgTest, DeletingWithTheKeyAndTheMenu) {
   CMailSendDlg dlg;
-  harness.onPopup = [](kv::afx::PopupMenuChoice& choice) -> UINT {
+  harness.onPopup = [](kv::afx::PopupMenuRequest& choice) -> UINT {
     EXPECT_TRUE(choice.menu->GetMenuState(CMailSendDlg::ID_PROPERTIES, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(choice.menu->GetMenuState(CMailSendDlg::ID_DELETE, MF_BYCOMMAND) & MF_GRAYED);
     return CMailSendDlg::ID_DELETE;
