@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CHardCopy.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
 #include "CServerAddressDlg.h"
@@ -29,6 +30,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
+  ON_COMMAND(32782, &CKumovarDlg::OnPrint)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -226,6 +228,13 @@ void CKumovarDlg::OnBootOption() {
 void CKumovarDlg::OnServerSetting() {
   CServerAddressDlg dlg(this);
   dlg.DoModal();
+}
+
+// The hard copy of the page of the selected tab.
+void CKumovarDlg::OnPrint() {
+  int cur = m_TabCtrl.GetCurSel();
+  if (cur < 0 || cur >= (int)m_TabKeys.size()) return;
+  if (CDialog* page = PageOfKey(m_TabKeys[(size_t)cur])) CHardCopy::Run(*this, *page);
 }
 
 void CKumovarDlg::RunBatchRetrieval() {

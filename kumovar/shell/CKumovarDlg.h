@@ -74,6 +74,7 @@ class CKumovarDlg : public CDialog {
   void OnUseScheduler();
   void OnBootOption();
   void OnServerSetting();
+  void OnPrint();
   DECLARE_MESSAGE_MAP()
 
  private:
