@@ -10,6 +10,7 @@
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
 #include "CServerAddressDlg.h"
+#include "CVersionDlg.h"
 #include "CShortcutCommand.h"
 #include "CWinApp.h"
 #include "FileSys.h"
@@ -31,6 +32,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
+  ON_COMMAND(200, &CKumovarDlg::OnAbout)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -235,6 +237,11 @@ void CKumovarDlg::OnPrint() {
   int cur = m_TabCtrl.GetCurSel();
   if (cur < 0 || cur >= (int)m_TabKeys.size()) return;
   if (CDialog* page = PageOfKey(m_TabKeys[(size_t)cur])) CHardCopy::Run(*this, *page);
+}
+
+void CKumovarDlg::OnAbout() {
+  CVersionDlg dlg(this);
+  dlg.DoModal();
 }
 
 void CKumovarDlg::RunBatchRetrieval() {

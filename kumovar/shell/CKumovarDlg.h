@@ -75,6 +75,7 @@ class CKumovarDlg : public CDialog {
   void OnBootOption();
   void OnServerSetting();
   void OnPrint();
+  void OnAbout();
   DECLARE_MESSAGE_MAP()
 
  private:
