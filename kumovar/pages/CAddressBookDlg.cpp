@@ -61,8 +61,9 @@ void CAddressBookDlg::BuildTree() {
   m_nodePaths.clear();
   HTREEITEM hRoot = m_Tree.InsertItem("MailAddress", 0, 1, TVI_ROOT, TVI_LAST);
   m_Tree.SetItemData(hRoot, 0);
-  m_nodePaths.push_back(m_Conf.GetModuleDir() + "MailAddress");
-  ScanFolder(m_nodePaths[0], hRoot);
+  CString root = m_Conf.GetModuleDir() + "MailAddress";
+  m_nodePaths.push_back(root);
+  ScanFolder(root, hRoot);
   m_Tree.Expand(hRoot, TVE_EXPAND);
 }
 
