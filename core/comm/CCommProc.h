@@ -86,6 +86,13 @@ class CCommProc {
   BOOL GetWarningAreaList(HWND hWnd);
   BOOL GetWarning(HWND hWnd);
   BOOL GetWarningEx(HWND hWnd, int nMode);
+  // Pollen forecast: the saved page of region m_nTabIndex (0 to 9).
+  BOOL GetKafun(HWND hWnd);
+  BOOL GetKafunEx(HWND hWnd, int nMode);
+  // Rain animation: the frames of the region in ANIME_TAB/ComboIndex
+  // (anime/ or animes/ "%02d.bmp", AnimeCmb2.cache or AnimeCmb2s.cache).
+  BOOL GetAnime(HWND hWnd);
+  BOOL GetAnimeEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version

@@ -5,8 +5,11 @@
 #include "AfxInput.h"
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
+#include "CBootOptionDlg.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
+#include "CServerAddressDlg.h"
+#include "CShortcutCommand.h"
 #include "CWinApp.h"
 #include "FileSys.h"
 #include "NamedMutex.h"
@@ -21,6 +24,11 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_WM_DESTROY()
   ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
   ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
+  ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
+  ON_COMMAND(32776, &CKumovarDlg::OnStartup)
+  ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
+  ON_COMMAND(134, &CKumovarDlg::OnBootOption)
+  ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -200,6 +208,24 @@ void CKumovarDlg::OnBatchLoad() {
   }
   RunBatchRetrieval();
   RefreshAfterBatch();
+}
+
+// The shortcuts of the main program and of the resident scheduler.
+void CKumovarDlg::OnStartMenu() { CShortcutCommand::Run(*this, 32775, m_SystemConf.GetModuleDir()); }
+void CKumovarDlg::OnStartup() { CShortcutCommand::Run(*this, 32776, m_SystemConf.GetModuleDir()); }
+void CKumovarDlg::OnUseScheduler() { CShortcutCommand::Run(*this, 32777, m_SystemConf.GetModuleDir()); }
+
+// The start-up options take effect at the next start: after OK the program ends.
+void CKumovarDlg::OnBootOption() {
+  CBootOptionDlg dlg(this);
+  if (dlg.DoModal() != IDOK) return;
+  MessageBox("設定を変更しました\r\nプログラムを終了しますので、再起動してください", "Kumovar", MB_OK | MB_ICONINFORMATION);
+  OnOK();
+}
+
+void CKumovarDlg::OnServerSetting() {
+  CServerAddressDlg dlg(this);
+  dlg.DoModal();
 }
 
 void CKumovarDlg::RunBatchRetrieval() {

@@ -69,6 +69,11 @@ class CKumovarDlg : public CDialog {
   void OnDestroy();
   void OnProxyOnOff();
   void OnBatchLoad();
+  void OnStartMenu();
+  void OnStartup();
+  void OnUseScheduler();
+  void OnBootOption();
+  void OnServerSetting();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -1,0 +1,81 @@
+// The pollen forecast of one region (tab 0 to 9): the site's style sheet and
+// the region's forecast page, which is filtered and saved as
+// kafun/KafunDlg%02d.cache.html for the pollen page's browser view; the style
+// sheet is kept beside it as kafun/styles.css.
+//
+// The style sheet is downloaded into a work file of the mode and put in
+// place, like the page, only after a good run: a failed request, an empty
+// page or a write error keeps the last good page and style sheet.
+#include "CCacheFile.h"
+#include "CCommHttp.h"
+#include "CCommProc.h"
+#include "CFileException.h"
+#include "CKafunPage.h"
+#include "CommMessages.h"
+#include "FileSys.h"
+
+BOOL CCommProc::GetKafun(HWND hWnd) { return GetKafunEx(hWnd, 0); }
+
+BOOL CCommProc::GetKafunEx(HWND hWnd, int nMode) {
+  m_strErrorMsg.Empty();
+  const int region = m_nTabIndex;
+  RequestFiles files;
+  // files.raw: the style sheet as downloaded (kafun.css, kafun.auto.css).
+  if (!RequestFileNames("kafun", nMode, ".css", &files)) {
+    m_strErrorMsg = "データファイルエラー";
+    return FALSE;
+  }
+  const char* regionPath = CKafunPage::RegionPath(region);
+  if (!regionPath) {
+    m_strErrorMsg = "データがありません";
+    return FALSE;
+  }
+  m_SystemConf.LoadKafunTab();
+  m_SystemConf.LoadWwwServer();
+  CSystemConf::KafunTab& conf = m_SystemConf.m_KafunTab;
+  const CSystemConf::WwwServer& www = m_SystemConf.m_WwwServer;
+  const CString folder = ModulePath("kafun");
+  if (!kv::FolderExists(folder)) CreateDirectory(folder, nullptr);
+
+  // The style sheet, without progress messages.
+  CCommHttp http;
+  PrepareHttp(http, files.log, www.KafunTabAddress, www.KafunTabDnsUse, files.raw, nullptr, 0, FALSE);
+  m_strErrorMsg.Empty();
+  if (!http.SendGetRequest("/kafun/styles.css")) {
+    m_strErrorMsg = "通信エラー";
+    return FALSE;
+  }
+
+  // The forecast page of the region.
+  http.SetResFile(files.res, 0);
+  if (hWnd) http.SetSendMessage(hWnd, 0, UM_KAFUN_PROGRESS);
+  m_strErrorMsg.Empty();
+  DeleteFile(files.res);
+  SendStep(hWnd, UM_KAFUN_STEP, 1, 1);
+  if (!http.SendGetRequest(regionPath)) {
+    m_strErrorMsg = "通信エラー";
+    return FALSE;
+  }
+
+  CString html;
+  try {
+    if (!CKafunPage::Filter(files.res, &html)) html.Empty();
+  } catch (CFileException&) {
+    m_strErrorMsg = "データファイルエラー";
+    return FALSE;
+  }
+  if (html.IsEmpty()) {
+    m_strErrorMsg = "データがありません";
+    return FALSE;
+  }
+  CCacheFile page(folder + FormatString("/KafunDlg%02d.cache.html", region));
+  page.Add(html);
+  // The page first: one that cannot be written leaves the style sheet too.
+  if (!page.Commit() || !CopyFile(files.raw, folder + "/styles.css", FALSE)) {
+    m_strErrorMsg = "データファイルエラー";
+    return FALSE;
+  }
+
+  StoreKey("KAFUN_TAB", FormatString("LastUpdate%02d", region), conf.LastUpdate[region], CSystemConf::GetNowStamp());
+  return TRUE;
+}

@@ -1,0 +1,68 @@
+// Feeds the fuzzer's bytes, as a downloaded page, to the typhoon and weather
+// map page scans, and checks what they hand on:
+//  - the plain form of the typhoon information is stable (a second pass
+//    changes nothing), so no tag or attribute it drops can survive in it;
+//  - a name escaped for a request path holds only bytes a request line can
+//    carry (no blank, no control character, nothing above 0x7E, no quote).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CFileException.h"
+#include "CPicturePath.h"
+#include "CSpasPage.h"
+#include "CTyphoonHtml.h"
+#include "CTyphoonPage.h"
+
+namespace {
+
+void CheckPath(const CString& escaped, bool segment) {
+  for (int i = 0; i < escaped.GetLength(); ++i) {
+    const unsigned char c = (unsigned char)escaped[i];
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '#') abort();
+    if (segment && (c == '/' || c == '?')) abort();
+  }
+}
+
+void CheckPlain(const CString& line) {
+  const CString plain = CTyphoonHtml::Plain(line);
+  if (CTyphoonHtml::Plain(plain) != plain) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/kv_pictures_fuzz_" + std::to_string(getpid()) + ".txt";
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  fwrite(data, 1, size, f);
+  fclose(f);
+  try {
+    CTyphoonPage::Index index;
+    if (CTyphoonPage::ScanIndex(path.c_str(), &index)) {
+      CTyphoonPage::CacheText(index);
+      CTyphoonPage::OverviewFile(index);
+      CheckPlain(index.info);
+      for (const auto& e : index.entries) CheckPath(CPicturePath::Segment(e.value), true);
+    }
+    std::vector<CString> lines;
+    if (CTyphoonPage::ScanTyphoon(path.c_str(), &lines)) {
+      CTyphoonPage::TyphoonFile(lines);
+      for (const CString& l : lines) CheckPlain(l);
+    }
+    CSpasPage::Index maps;
+    if (CSpasPage::Scan(path.c_str(), &maps))
+      for (const CString& name : maps.names) CheckPath(CPicturePath::Reference(name), false);
+  } catch (CFileException&) {
+  }
+  // The whole input as one line of markup and as one name.
+  const CString text(std::string((const char*)data, size));
+  CheckPlain(text);
+  CheckPath(CPicturePath::Segment(text), true);
+  CheckPath(CPicturePath::Reference(text), false);
+  return 0;
+}
