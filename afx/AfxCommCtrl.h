@@ -165,3 +165,56 @@ struct NMLVCUSTOMDRAW {
   int iSubItem;
 };
 typedef NMLVCUSTOMDRAW* LPNMLVCUSTOMDRAW;
+
+// ---- list-view notifications for user actions ----------------------------------------
+// NM_CLICK, NM_DBLCLK and NM_RCLICK (NMITEMACTIVATE) follow a click on the
+// list (the row under it, -1 for none), LVN_KEYDOWN (NMLVKEYDOWN) a key
+// pressed while the list has the focus, LVN_COLUMNCLICK (NMLISTVIEW, iItem
+// -1, iSubItem the column) a click on a column heading.
+enum : UINT {
+  LVN_FIRST = 0u - 100u,
+  LVN_ITEMCHANGED = LVN_FIRST - 1u,
+  LVN_COLUMNCLICK = LVN_FIRST - 8u,
+  LVN_KEYDOWN = LVN_FIRST - 55u,
+};
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+typedef NMLISTVIEW* LPNMLISTVIEW;
+typedef NMLISTVIEW NM_LISTVIEW;
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
+typedef NMITEMACTIVATE* LPNMITEMACTIVATE;
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+};
+typedef NMLVKEYDOWN* LPNMLVKEYDOWN;
+typedef NMLVKEYDOWN LV_KEYDOWN;
+// Hit-test results.
+enum : UINT { LVHT_NOWHERE = 0x0001, LVHT_ONITEMICON = 0x0002, LVHT_ONITEMLABEL = 0x0004, LVHT_ONITEM = 0x000E };
+struct LVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  int iItem;
+  int iSubItem;
+};
+// Sort callback of SortItems: the two rows' item data and the caller's value.
+typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);

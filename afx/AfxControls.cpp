@@ -12,6 +12,7 @@
 #include "CComboBox.h"
 #include "CEdit.h"
 #include "CListCtrl.h"
+#include "CTreeCtrl.h"
 #include "CStatic.h"
 #include "CTabCtrl.h"
 #include "CWebBrowser2.h"
@@ -36,6 +37,7 @@ std::map<std::string, ControlClass>& Classes() {
       {"COMBOBOX", {&CComboBox::CreateWidget, [] () -> CWnd* { return new CComboBox; }}},
       {"SYSTABCONTROL32", {&CTabCtrl::CreateWidget, [] () -> CWnd* { return new CTabCtrl; }}},
       {"SYSLISTVIEW32", {&CListCtrl::CreateWidget, [] () -> CWnd* { return new CListCtrl; }}},
+      {"SYSTREEVIEW32", {&CTreeCtrl::CreateWidget, [] () -> CWnd* { return new CTreeCtrl; }}},
       {Key(CWebBrowser2::kClassId), {&CWebBrowser2::CreateWidget, [] () -> CWnd* { return new CWebBrowser2; }}},
   };
   return classes;

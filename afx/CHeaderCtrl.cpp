@@ -25,3 +25,11 @@ BOOL CHeaderCtrl::GetItem(int nPos, HDITEM* item) const {
   }
   return TRUE;
 }
+
+BOOL CHeaderCtrl::SetItem(int nPos, HDITEM* item) {
+  CListCtrlWidget* w = m_pList ? m_pList->Widget() : nullptr;
+  if (!w || !item || nPos < 0 || nPos >= w->ColumnCount()) return FALSE;
+  if (item->mask & HDI_TEXT) w->SetColumnHeading(nPos, CString(item->pszText ? item->pszText : ""));
+  if (item->mask & HDI_WIDTH) w->header()->resizeSection(nPos, item->cxy);
+  return TRUE;
+}

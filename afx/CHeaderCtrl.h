@@ -13,6 +13,8 @@ class CHeaderCtrl : public CWnd {
   explicit CHeaderCtrl(CListCtrl* list);
   int GetItemCount() const;
   BOOL GetItem(int nPos, HDITEM* item) const;
+  // Sets the heading (HDI_TEXT) and width (HDI_WIDTH) of a column.
+  BOOL SetItem(int nPos, HDITEM* item);
 
  private:
   CListCtrl* m_pList;

@@ -248,3 +248,26 @@ BOOL CListCtrl::GetSubItemRect(int nItem, int nSubItem, int area, RECT& rect) co
   rect = ToRect(r);
   return TRUE;
 }
+
+// ---- sorting and hit-testing -------------------------------------------------------------
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR data) {
+  CListCtrlWidget* w = Widget();
+  if (!w || !pfnCompare) return FALSE;
+  w->SortRows([w, pfnCompare, data](int a, int b) { return pfnCompare(w->Param(a), w->Param(b), (LPARAM)data) < 0; });
+  return TRUE;
+}
+
+int CListCtrl::HitTest(POINT pt, UINT* pFlags) const {
+  CListCtrlWidget* w = Widget();
+  int row = w ? w->RowAt(QPoint(pt.x, pt.y)) : -1;
+  if (pFlags) *pFlags = row < 0 ? LVHT_NOWHERE : LVHT_ONITEMLABEL;
+  return row;
+}
+
+int CListCtrl::HitTest(LVHITTESTINFO* info) const {
+  if (!info) return -1;
+  info->iItem = HitTest(info->pt, &info->flags);
+  info->iSubItem = 0;
+  return info->iItem;
+}

@@ -61,6 +61,14 @@ class CListCtrl : public CWnd {
   int GetSelectedCount() const;
   BOOL EnsureVisible(int nItem, BOOL partialOK);
 
+  // Sorting with a callback that compares two rows' item data (a negative
+  // answer puts the first before the second); rows that compare equal keep
+  // their order.
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR data);
+  // The row at a point of the list's client coordinates, or -1.
+  int HitTest(POINT pt, UINT* pFlags = nullptr) const;
+  int HitTest(LVHITTESTINFO* info) const;
+
   // Rectangles in the list's client coordinates.
   BOOL GetItemRect(int nItem, RECT* rect, UINT code) const;
   BOOL GetSubItemRect(int nItem, int nSubItem, int area, RECT& rect) const;

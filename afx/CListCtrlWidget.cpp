@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "AfxMessagePos.h"
 #include "AfxRes.h"
 #include "CHeaderCtrl.h"
 #include "CImageList.h"
@@ -79,6 +81,15 @@ CListCtrlWidget::CListCtrlWidget(QWidget* parent, DWORD style) : QTreeWidget(par
   // QTreeView fits the column on this signal first; the parent then learns
   // the new width.
   connect(h, &QHeaderView::sectionHandleDoubleClicked, this, [this](int section) { NotifyHeader(HDN_DIVIDERDBLCLICKA, section); });
+  connect(h, &QHeaderView::sectionClicked, this, [this](int section) {
+    CWnd* wnd = CWnd::FromWidget(this);
+    if (!wnd) return;
+    NMLISTVIEW nm{};
+    nm.hdr.code = LVN_COLUMNCLICK;
+    nm.iItem = -1;
+    nm.iSubItem = section;
+    wnd->NotifyParent(nm.hdr);
+  });
   SetStyle(style);
 }
 
@@ -152,6 +163,12 @@ bool CListCtrlWidget::DeleteColumn(int index) {
 
 int CListCtrlWidget::ColumnFormat(int index) const {
   return index >= 0 && index < (int)m_formats.size() ? m_formats[(size_t)index] : LVCFMT_LEFT;
+}
+
+void CListCtrlWidget::SetColumnHeading(int index, const CString& heading) {
+  if (index < 0 || index >= columnCount()) return;
+  headerItem()->setText(index, AfxToQt(heading));
+  headerItem()->setData(index, kRawRole, QByteArray(heading.GetString(), heading.GetLength()));
 }
 
 CString CListCtrlWidget::ColumnHeading(int index) const {
@@ -240,6 +257,30 @@ bool CListCtrlWidget::DeleteRow(int row) {
 }
 
 void CListCtrlWidget::DeleteAllRows() { clear(); }
+
+void CListCtrlWidget::SortRows(const std::function<bool(int, int)>& less) {
+  int n = topLevelItemCount();
+  std::vector<int> order((size_t)n);
+  for (int r = 0; r < n; ++r) order[(size_t)r] = r;
+  std::stable_sort(order.begin(), order.end(), less);
+  // Take the rows out (selection state goes with the items) and put them
+  // back in the new order.
+  std::vector<bool> selected((size_t)n);
+  for (int r = 0; r < n; ++r) selected[(size_t)r] = topLevelItem(r)->isSelected();
+  std::vector<QTreeWidgetItem*> items;
+  for (int r = n - 1; r >= 0; --r) items.insert(items.begin(), takeTopLevelItem(r));
+  for (int i = 0; i < n; ++i) {
+    insertTopLevelItem(i, items[(size_t)order[(size_t)i]]);
+    items[(size_t)order[(size_t)i]]->setSelected(selected[(size_t)order[(size_t)i]]);
+  }
+}
+
+int CListCtrlWidget::RowAt(const QPoint& point) const {
+  QPoint inViewport = viewport()->mapFrom(this, point);
+  if (!viewport()->rect().contains(inViewport)) return -1;
+  QTreeWidgetItem* it = itemAt(inViewport);
+  return it ? indexOfTopLevelItem(it) : -1;
+}
 
 QRect CListCtrlWidget::CellRect(int row, int column) const {
   QTreeWidgetItem* it = topLevelItem(row);
@@ -397,4 +438,44 @@ bool CListCtrlWidget::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QTreeWidget::eventFilter(watched, event);
+}
+
+// ---- user actions on the rows ---------------------------------------------------------
+
+void CListCtrlWidget::NotifyClick(UINT code, const QPoint& widgetPos) {
+  CWnd* wnd = CWnd::FromWidget(this);
+  if (!wnd) return;
+  NMITEMACTIVATE nm{};
+  nm.hdr.code = code;
+  nm.iItem = RowAt(widgetPos);
+  nm.ptAction = POINT{widgetPos.x(), widgetPos.y()};
+  wnd->NotifyParent(nm.hdr);
+}
+
+void CListCtrlWidget::mousePressEvent(QMouseEvent* event) {
+  QPoint global = event->globalPosition().toPoint();
+  kv::afx::SetMessagePos(global.x(), global.y());
+  // The row under the click is selected first, as the list view does for
+  // both buttons.
+  QTreeWidget::mousePressEvent(event);
+  QPoint pos = viewport()->mapTo(this, event->position().toPoint());
+  if (event->button() == Qt::LeftButton) NotifyClick(NM_CLICK, pos);
+  if (event->button() == Qt::RightButton) NotifyClick(NM_RCLICK, pos);
+}
+
+void CListCtrlWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPoint global = event->globalPosition().toPoint();
+  kv::afx::SetMessagePos(global.x(), global.y());
+  QTreeWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) NotifyClick(NM_DBLCLK, viewport()->mapTo(this, event->position().toPoint()));
+}
+
+void CListCtrlWidget::keyPressEvent(QKeyEvent* event) {
+  if (CWnd* wnd = CWnd::FromWidget(this)) {
+    NMLVKEYDOWN nm{};
+    nm.hdr.code = LVN_KEYDOWN;
+    nm.wVKey = kv::afx::VirtualKeyOf(event->key());
+    if (nm.wVKey) wnd->NotifyParent(nm.hdr);
+  }
+  QTreeWidget::keyPressEvent(event);
 }

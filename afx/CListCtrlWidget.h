@@ -15,6 +15,7 @@
 // fixed pixel values, so layouts and tests do not follow the installed font.
 #pragma once
 #include <QTreeWidget>
+#include <functional>
 #include <vector>
 
 #include "AfxCommCtrl.h"
@@ -43,6 +44,7 @@ class CListCtrlWidget : public QTreeWidget {
   bool DeleteColumn(int index);
   int ColumnFormat(int index) const;
   CString ColumnHeading(int index) const;
+  void SetColumnHeading(int index, const CString& heading);
 
   // Rows.
   int RowCount() const { return topLevelItemCount(); }
@@ -56,6 +58,10 @@ class CListCtrlWidget : public QTreeWidget {
   LPARAM Param(int row) const;
   bool DeleteRow(int row);
   void DeleteAllRows();
+  // Reorders the rows by a comparison of two rows (stable).
+  void SortRows(const std::function<bool(int, int)>& less);
+  // The row at a point of the widget's coordinates, or -1.
+  int RowAt(const QPoint& point) const;
 
   // A cell's rectangle in the widget's coordinates (column -1: the row).
   QRect CellRect(int row, int column) const;
@@ -73,11 +79,15 @@ class CListCtrlWidget : public QTreeWidget {
   void paintEvent(QPaintEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   LRESULT SendCustomDraw(DWORD stage, int row, int column, const QRect& rect, bool selected, COLORREF* text,
                          COLORREF* back);
   void NotifyHeader(UINT code, int section);
+  void NotifyClick(UINT code, const QPoint& widgetPos);
   bool Sorted() const;
   int SortedPosition(const CString& text) const;
 

@@ -89,6 +89,10 @@ class CCommProc {
   // Pollen forecast: the saved page of region m_nTabIndex (0 to 9).
   BOOL GetKafun(HWND hWnd);
   BOOL GetKafunEx(HWND hWnd, int nMode);
+  // Rain animation: the frames of the region in ANIME_TAB/ComboIndex
+  // (anime/ or animes/ "%02d.bmp", AnimeCmb2.cache or AnimeCmb2s.cache).
+  BOOL GetAnime(HWND hWnd);
+  BOOL GetAnimeEx(HWND hWnd, int nMode);
 
 #ifdef KV_WITH_UPDATE_OPERATIONS
   // The self-update operations (the main program's build only). The version
