@@ -2,6 +2,7 @@
 // text, images and item data, with our own label editor so that the parent
 // is asked before and after every edit.
 #pragma once
+#include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -9,7 +10,6 @@
 #include "CString.h"
 
 class CImageList;
-class QLineEdit;
 
 class CTreeCtrlWidget : public QTreeWidget {
  public:

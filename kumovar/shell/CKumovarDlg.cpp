@@ -5,8 +5,13 @@
 #include "AfxInput.h"
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
+#include "CBootOptionDlg.h"
+#include "CHardCopy.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
+#include "CServerAddressDlg.h"
+#include "CVersionDlg.h"
+#include "CShortcutCommand.h"
 #include "CWinApp.h"
 #include "FileSys.h"
 #include "NamedMutex.h"
@@ -21,6 +26,13 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_WM_DESTROY()
   ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
   ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
+  ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
+  ON_COMMAND(32776, &CKumovarDlg::OnStartup)
+  ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
+  ON_COMMAND(134, &CKumovarDlg::OnBootOption)
+  ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
+  ON_COMMAND(32782, &CKumovarDlg::OnPrint)
+  ON_COMMAND(200, &CKumovarDlg::OnAbout)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -200,6 +212,36 @@ void CKumovarDlg::OnBatchLoad() {
   }
   RunBatchRetrieval();
   RefreshAfterBatch();
+}
+
+// The shortcuts of the main program and of the resident scheduler.
+void CKumovarDlg::OnStartMenu() { CShortcutCommand::Run(*this, 32775, m_SystemConf.GetModuleDir()); }
+void CKumovarDlg::OnStartup() { CShortcutCommand::Run(*this, 32776, m_SystemConf.GetModuleDir()); }
+void CKumovarDlg::OnUseScheduler() { CShortcutCommand::Run(*this, 32777, m_SystemConf.GetModuleDir()); }
+
+// The start-up options take effect at the next start: after OK the program ends.
+void CKumovarDlg::OnBootOption() {
+  CBootOptionDlg dlg(this);
+  if (dlg.DoModal() != IDOK) return;
+  MessageBox("設定を変更しました\r\nプログラムを終了しますので、再起動してください", "Kumovar", MB_OK | MB_ICONINFORMATION);
+  OnOK();
+}
+
+void CKumovarDlg::OnServerSetting() {
+  CServerAddressDlg dlg(this);
+  dlg.DoModal();
+}
+
+// The hard copy of the page of the selected tab.
+void CKumovarDlg::OnPrint() {
+  int cur = m_TabCtrl.GetCurSel();
+  if (cur < 0 || cur >= (int)m_TabKeys.size()) return;
+  if (CDialog* page = PageOfKey(m_TabKeys[(size_t)cur])) CHardCopy::Run(*this, *page);
+}
+
+void CKumovarDlg::OnAbout() {
+  CVersionDlg dlg(this);
+  dlg.DoModal();
 }
 
 void CKumovarDlg::RunBatchRetrieval() {

@@ -69,6 +69,13 @@ class CKumovarDlg : public CDialog {
   void OnDestroy();
   void OnProxyOnOff();
   void OnBatchLoad();
+  void OnStartMenu();
+  void OnStartup();
+  void OnUseScheduler();
+  void OnBootOption();
+  void OnServerSetting();
+  void OnPrint();
+  void OnAbout();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -180,6 +180,8 @@ TEST_F(ShisuTest, FailuresLeaveTheLastGoodRun) {
     size_t requests;
   } cases[] = {
       {"clothes drying: closed before the reply", "clothdried", Fault::CloseEarly, "", "通信エラー", 1},
+      {"umbrella: connection reset", "umbrella", Fault::Reset, "", "通信エラー", 2},
+      {"UV: closed before the reply", "uv", Fault::CloseEarly, "", "通信エラー", 3},
       {"starry sky: no reply at all", "starry", Fault::Stall, "", "通信エラー", 4},
       {"clothes drying: an error page", "clothdried", Fault::NotFound, "", "データがありません[csClothdried]", 1},
       {"clothes drying: no block for tomorrow", "clothdried", Fault::None, WithoutLines(cloth, "<!---Tomorrow--->", 1),
@@ -230,6 +232,7 @@ TEST_F(ShisuTest, AreaListFailuresKeepTheOldLists) {
   } cases[] = {
       {"index page: closed before the reply", "/weather/jp/expo/clothdried/", Fault::CloseEarly, "", "通信エラー"},
       {"index page: an error page", "/weather/jp/expo/clothdried/", Fault::NotFound, "", "データがありません"},
+      {"first prefecture: connection reset", "/weather/jp/expo/clothdried/1/", Fault::Reset, "", "通信エラー"},
       {"second prefecture: closed before the reply", "/weather/jp/expo/clothdried/13/", Fault::CloseEarly, "",
        "通信エラー"},
       {"second prefecture: no area link", "/weather/jp/expo/clothdried/13/", Fault::None,
