@@ -281,6 +281,19 @@ TEST_F(AnimeTest, MissingFrames) {
   EXPECT_FALSE(Exists(*folder / "anime/13.bmp"));
 }
 
+// Without any observed frame the forecast requests name the start time, and
+// the forecast frames are numbered from 01.
+TEST_F(AnimeTest, ForecastFramesOnly) {
+  folder->Ini("ANIME_TAB", "Detail", "1");
+  const std::string path = "/jp/radnowc/imgs/nowcast/206/201104081240-03.png";
+  Frame(path);
+  CCommProc proc;
+  ASSERT_TRUE(Run(proc, k1247)) << proc.GetErrorMsg();
+  EXPECT_EQ(kv::Utf8ToCp932(u8"0,04/08 12:40 30分後,201104081240\r\n"), ReadBytes(*folder / "AnimeCmb2s.cache"));
+  EXPECT_EQ(Shade(path), FrameShade("animes", 1));
+  EXPECT_FALSE(Exists(*folder / "animes/02.bmp"));
+}
+
 // A failed request, a run without any frame or a list that cannot be written
 // keeps the last good frames, list and stamp together.
 TEST_F(AnimeTest, FailuresLeaveTheLastGoodFrames) {
