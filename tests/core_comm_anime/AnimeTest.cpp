@@ -31,13 +31,15 @@ const char* const kHost = "radar.test";
 // 12:47:00 on 8 April 2011, Japan time.
 const time_t k1247 = 1302234420;
 
-// A clock a hundred times faster than the real one from a chosen start, so
-// receive time-outs pass quickly and the start minute is known.
+// A clock whose ticks run a hundred times faster than the real ones, so
+// receive time-outs pass quickly, and whose wall time starts at a chosen
+// second and runs at the real speed, so the start minute is known even on a
+// loaded machine.
 class StartClock : public kv::IClock {
  public:
   explicit StartClock(time_t start) : m_start(start) {}
   DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return m_start + (time_t)(ElapsedUs() / 10000); }
+  time_t Now() override { return m_start + (time_t)(ElapsedUs() / 1000000); }
   void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
 
  private:
