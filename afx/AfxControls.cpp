@@ -15,6 +15,7 @@
 #include "CTreeCtrl.h"
 #include "CStatic.h"
 #include "CTabCtrl.h"
+#include "CWebBrowser2.h"
 #include "CWnd.h"
 
 namespace kv::afx {
@@ -37,6 +38,7 @@ std::map<std::string, ControlClass>& Classes() {
       {"SYSTABCONTROL32", {&CTabCtrl::CreateWidget, [] () -> CWnd* { return new CTabCtrl; }}},
       {"SYSLISTVIEW32", {&CListCtrl::CreateWidget, [] () -> CWnd* { return new CListCtrl; }}},
       {"SYSTREEVIEW32", {&CTreeCtrl::CreateWidget, [] () -> CWnd* { return new CTreeCtrl; }}},
+      {Key(CWebBrowser2::kClassId), {&CWebBrowser2::CreateWidget, [] () -> CWnd* { return new CWebBrowser2; }}},
   };
   return classes;
 }

@@ -142,6 +142,13 @@ struct AFX_MSGMAP {
      static_cast<ThisClass*>(w)->OnActivate(LOWORD(wp), CWnd::FromHandle((HWND)lp), HIWORD(wp) != 0); \
      return TRUE;                                                              \
    }},
+// void OnPaint(), at every repaint of the window, after which the window
+// paints itself as usual
+#define ON_WM_PAINT()                                                           \
+  {WM_PAINT, 0, 0, 0, [](CWnd* w, WPARAM, LPARAM, LRESULT*) -> BOOL {          \
+     static_cast<ThisClass*>(w)->OnPaint();                                    \
+     return TRUE;                                                              \
+   }},
 // void OnShowWindow(BOOL bShow, UINT nStatus)
 #define ON_WM_SHOWWINDOW()                                                      \
   {WM_SHOWWINDOW, 0, 0, 0, [](CWnd* w, WPARAM wp, LPARAM lp, LRESULT*) -> BOOL { \

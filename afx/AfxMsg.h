@@ -28,21 +28,6 @@ enum : UINT {
 // WM_SETICON wParam.
 enum : UINT { ICON_SMALL = 0, ICON_BIG = 1 };
 
-// ShowWindow commands.
-enum : int {
-  SW_HIDE = 0,
-  SW_SHOWNORMAL = 1,
-  SW_NORMAL = 1,
-  SW_SHOWMINIMIZED = 2,
-  SW_SHOWMAXIMIZED = 3,
-  SW_MAXIMIZE = 3,
-  SW_SHOWNOACTIVATE = 4,
-  SW_SHOW = 5,
-  SW_MINIMIZE = 6,
-  SW_SHOWNA = 8,
-  SW_RESTORE = 9,
-};
-
 // SetWindowPos flags.
 enum : UINT {
   SWP_NOSIZE = 0x0001,

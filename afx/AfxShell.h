@@ -1,6 +1,5 @@
-// Starting a program from window code: the platform's ShellExecute behind a
-// name of its own, because the platform's process header and the window
-// headers both declare the SW_ show commands and cannot meet in one file.
+// Starting a program from window code: the platform's ShellExecute with its
+// result as a number, as window code compares it with 32.
 #pragma once
 #include <cstdint>
 

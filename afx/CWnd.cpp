@@ -106,6 +106,11 @@ class WndEventFilter : public QObject {
           return true;
         }
         break;
+      case QEvent::Paint:
+        // The window paints itself as usual; WM_PAINT lets it do more at
+        // every repaint (reload a picture, for example).
+        ::SendMessage(m_wnd->m_hWnd, WM_PAINT, 0, 0);
+        break;
       case QEvent::KeyPress:
         if (w->isWindow() && (m_wnd->m_dwStyle & WS_CHILD) == 0) return DialogKey(static_cast<QKeyEvent*>(ev));
         break;

@@ -13,7 +13,6 @@
 #include "WinTypes.h"
 
 typedef void* HINSTANCE;
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
 enum : int {
   SE_ERR_FNF = 2,
   SE_ERR_PNF = 3,

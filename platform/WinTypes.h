@@ -74,6 +74,21 @@ enum : UINT {
 // running main window to restore itself and come to the front.
 enum : UINT { UM_ACTIVATE_MAIN = WM_USER + 1 };
 
+// ShowWindow commands.
+enum : int {
+  SW_HIDE = 0,
+  SW_SHOWNORMAL = 1,
+  SW_NORMAL = 1,
+  SW_SHOWMINIMIZED = 2,
+  SW_SHOWMAXIMIZED = 3,
+  SW_MAXIMIZE = 3,
+  SW_SHOWNOACTIVATE = 4,
+  SW_SHOW = 5,
+  SW_MINIMIZE = 6,
+  SW_SHOWNA = 8,
+  SW_RESTORE = 9,
+};
+
 // WM_ACTIVATE wParam low word.
 enum : UINT { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
 // WM_SIZE wParam.

@@ -4,6 +4,7 @@
 
 #include "CCommProc.h"
 #include "CCsvOutputDlg.h"
+#include "CMailSendDlg.h"
 #include "CFileException.h"
 #include "CListCtrl.h"
 #include "CStdioFile.h"
@@ -171,6 +172,14 @@ void CCategoryPageDlg::HandOverCsv(const char* fileName, const std::function<voi
   }
   CCsvOutputDlg dlg;
   dlg.m_strSourcePath = path;
+  dlg.DoModal();
+}
+
+void CCategoryPageDlg::HandOverMail(int category, const CString& title, int tabIndex) {
+  CMailSendDlg dlg;
+  dlg.m_nCategory = category;
+  dlg.m_strTitle = title;
+  dlg.m_nTabIndex = tabIndex;
   dlg.DoModal();
 }
 

@@ -90,6 +90,9 @@ class CCategoryPageDlg : public CDialog {
   // `write` in text mode, then handed to the CSV output dialog. A file error
   // shows its message and opens no dialog.
   void HandOverCsv(const char* fileName, const std::function<void(CStdioFile&)>& write);
+  // The mail button: the mail send dialog for the page's mail category, its
+  // title line and (multi-tab pages) the current inner tab.
+  void HandOverMail(int category, const CString& title, int tabIndex = 0);
 
   // The date label: "データ取得日時　" and the stamp in display form; an empty
   // stamp leaves the label as it is.

@@ -48,6 +48,7 @@ BEGIN_MESSAGE_MAP(CWeatherTabDlg, CCategoryPageDlg)
   ON_BN_CLICKED(CWeatherTabDlg::IDC_GET_ALL, &CWeatherTabDlg::OnGetAll)
   ON_CBN_SELCHANGE(CWeatherTabDlg::IDC_REGION, &CWeatherTabDlg::OnSelchangeRegion)
   ON_BN_CLICKED(CWeatherTabDlg::IDC_CSV, &CWeatherTabDlg::OnCsv)
+  ON_BN_CLICKED(CWeatherTabDlg::IDC_MAIL, &CWeatherTabDlg::OnMail)
   ON_NOTIFY(TCN_SELCHANGE, CCategoryPageDlg::IDC_PAGE_TAB, &CWeatherTabDlg::OnSelchangeTab)
   ON_NOTIFY(NM_CUSTOMDRAW, CWeatherTabDlg::IDC_LIST_FORECAST, &CWeatherTabDlg::OnCustomdrawList)
 END_MESSAGE_MAP()
@@ -364,6 +365,12 @@ void CWeatherTabDlg::OnCsv() {
     // The edit's own CR LF breaks go through the text-mode stream as well.
     file.WriteString(overview + "\n");
   });
+}
+
+void CWeatherTabDlg::OnMail() {
+  CString area;
+  if (m_pAreaCombo && m_pAreaCombo->GetCurSel() >= 0) m_pAreaCombo->GetLBText(m_pAreaCombo->GetCurSel(), area);
+  HandOverMail(1, FormatString("%s の予報\n", area.GetString()), m_nTabIndex);
 }
 
 // ---- layout ---------------------------------------------------------------------------------------

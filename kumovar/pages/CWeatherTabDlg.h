@@ -58,6 +58,7 @@ class CWeatherTabDlg : public CCategoryPageDlg {
   void OnGetAll();
   void OnSelchangeRegion();
   void OnCsv();
+  void OnMail();
   void OnSelchangeTab(NMHDR* pNMHDR, LRESULT* pResult);
   void OnCustomdrawList(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()

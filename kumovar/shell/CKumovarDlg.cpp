@@ -6,9 +6,11 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CHardCopy.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
 #include "CServerAddressDlg.h"
+#include "CVersionDlg.h"
 #include "CShortcutCommand.h"
 #include "CWinApp.h"
 #include "FileSys.h"
@@ -29,6 +31,8 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
+  ON_COMMAND(32782, &CKumovarDlg::OnPrint)
+  ON_COMMAND(200, &CKumovarDlg::OnAbout)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -225,6 +229,18 @@ void CKumovarDlg::OnBootOption() {
 
 void CKumovarDlg::OnServerSetting() {
   CServerAddressDlg dlg(this);
+  dlg.DoModal();
+}
+
+// The hard copy of the page of the selected tab.
+void CKumovarDlg::OnPrint() {
+  int cur = m_TabCtrl.GetCurSel();
+  if (cur < 0 || cur >= (int)m_TabKeys.size()) return;
+  if (CDialog* page = PageOfKey(m_TabKeys[(size_t)cur])) CHardCopy::Run(*this, *page);
+}
+
+void CKumovarDlg::OnAbout() {
+  CVersionDlg dlg(this);
   dlg.DoModal();
 }
 

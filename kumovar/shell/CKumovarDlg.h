@@ -74,6 +74,8 @@ class CKumovarDlg : public CDialog {
   void OnUseScheduler();
   void OnBootOption();
   void OnServerSetting();
+  void OnPrint();
+  void OnAbout();
   DECLARE_MESSAGE_MAP()
 
  private:

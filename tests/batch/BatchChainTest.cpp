@@ -223,3 +223,18 @@ TEST_F(BatchTest, ProgressTexts) {
     EXPECT_EQ(run.view.status[0], c.text ? c.text : "before");
   }
 }
+
+// The categories whose operations are built run in the chain with their
+// real operations against the fixture pages.
+TEST_F(BatchTest, SingleCategoriesRunTheirOperations) {
+  std::string error;
+  ASSERT_TRUE(server.LoadFixtureTree(KV_SOURCE_DIR "/tests/fixtures", &error)) << error;
+  Ini("SYSTEM", "BatchLoadJpegTab", "1");
+  Ini("SYSTEM", "BatchLoadAmedasTab", "1");
+  ChainRun run;
+  EXPECT_EQ(run.Run(), Kind::End);
+  EXPECT_EQ(run.view.rows, (Names{"01 衛星写真データ取得", "02 アメダス写真データ取得"}));
+  EXPECT_EQ(run.view.status, (Names{"データ受信完了", "データ受信完了"}));
+  EXPECT_TRUE(ziptest::Exists(Path("00Latest.bmp")));
+  EXPECT_TRUE(ziptest::Exists(Path("Amedas.bmp")));
+}

@@ -159,10 +159,15 @@ void Pop3Server::Stop() {
   m_master = -1;
 }
 
-int Pop3Server::LogIns() const {
-  std::string log = ReadBytes(m_dir + "/dovecot.log");
+int Pop3Server::LogIns(int expected) const {
   int n = 0;
-  for (size_t at = log.find("Login: user=<"); at != std::string::npos; at = log.find("Login: user=<", at + 1)) ++n;
+  for (int waited = 0; waited <= 2000; waited += 20) {
+    std::string log = ReadBytes(m_dir + "/dovecot.log");
+    n = 0;
+    for (size_t at = log.find("Login: user=<"); at != std::string::npos; at = log.find("Login: user=<", at + 1)) ++n;
+    if (n >= expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   return n;
 }
 

@@ -41,8 +41,10 @@ class Pop3Server {
   Pop3Server& operator=(const Pop3Server&) = delete;
   bool Start();
   void Stop();
-  // Successful log-ins so far, from dovecot's log.
-  int LogIns() const;
+  // Successful log-ins so far, from dovecot's log. Its log process writes
+  // a little after the client has its answer: this waits up to two seconds
+  // for the count to reach `expected`.
+  int LogIns(int expected) const;
 
  private:
   std::string m_dir;

@@ -168,7 +168,7 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ((UINT)(MB_ICONINFORMATION | MB_OK), harness.boxes[0].type);
   EXPECT_STREQ("送信終了", statusAtEnd.GetString());
   EXPECT_STREQ("送信", buttonAtEnd.GetString());
-  EXPECT_EQ(1, pop.LogIns()) << ReadBytes(folder / "Pop3.log") << ReadBytes(folder / "dovecot/dovecot.log");
+  EXPECT_EQ(1, pop.LogIns(1)) << ReadBytes(folder / "Pop3.log") << ReadBytes(folder / "dovecot/dovecot.log");
 
   ASSERT_EQ(1, smtp.Count());
   EXPECT_EQ("{\"from\": \"me@example.com\", \"to\": [\"you@example.com\", \"other@example.org\"]}", smtp.Envelope(1));
@@ -261,7 +261,7 @@ TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
       ASSERT_EQ(1u + press, harness.boxes.size());
       EXPECT_EQ("メールの送信に失敗しました", harness.boxes.back().text);
       EXPECT_EQ("Kumovar MailSend Err", harness.boxes.back().caption);
-      EXPECT_EQ(press, pop.LogIns());
+      EXPECT_EQ(press, pop.LogIns(press));
       EXPECT_EQ(2, static_cast<CListCtrl*>(dlg.GetDlgItem(CMailSendDlg::IDC_LIST))->GetItemCount());
       EXPECT_FALSE(dlg.IsModalEnded());
     }

@@ -1,0 +1,149 @@
+// Helpers of the picture page tests: the fixture data server with the
+// picture routes behind the program's proxy settings, a host window, a page
+// that records its label at every progress message, and BMP files made on
+// the spot.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CButton.h"
+#include "CComboBox.h"
+#include "CStatic.h"
+#include "FixtureServer.h"
+#include "PagesTestUtil.h"
+
+namespace pictpages {
+
+// A page that records the date label, the fetch button and the step at
+// every progress message it receives.
+template <class Page>
+class Recording : public Page {
+ public:
+  struct Seen {
+    UINT message;
+    WPARAM code;
+    CString date, button;
+  };
+  std::vector<Seen> seen;
+  std::vector<UINT> progressMessages;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = Page::WindowProc(message, wParam, lParam);
+    for (UINT m : progressMessages)
+      if (message == m) seen.push_back({message, wParam, Text(CCategoryPageDlg::IDC_DATE_LABEL), Text(CCategoryPageDlg::IDC_GET_LATEST)});
+    return r;
+  }
+  CString Text(int id) const {
+    CString t;
+    this->GetDlgItemText(id, t);
+    return t;
+  }
+  bool Enabled(int id) const { return this->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+  void Click(int id) { static_cast<CButton*>(this->GetDlgItem(id))->Click(); }
+  // The user picks item `index` of a drop-down list.
+  void Pick(int id, int index) {
+    auto* q = qobject_cast<QComboBox*>(this->GetDlgItem(id)->GetWidget());
+    q->setCurrentIndex(index);
+    emit q->activated(index);
+  }
+  // Where a control is, in the page's client coordinates.
+  RECT Place(int id) const {
+    RECT r;
+    this->GetDlgItem(id)->GetWindowRect(&r);
+    this->ScreenToClient(&r);
+    return r;
+  }
+};
+
+// A solid BMP of the given size and colour.
+inline void MakeBmp(const std::string& path, int w, int h, QColor colour) {
+  QImage img(w, h, QImage::Format_RGB888);
+  img.fill(colour);
+  ASSERT_TRUE(img.save(QString::fromStdString(path), "BMP"));
+}
+
+// What a picture control shows: its size and the colour of its middle.
+struct Shown {
+  int w = 0, h = 0;
+  QRgb middle = 0;
+  // Colours within 3 per channel match (a JPEG's solid colour comes back
+  // a little off).
+  bool operator==(const Shown& o) const {
+    auto near = [](int a, int b) { return a - b <= 3 && b - a <= 3; };
+    return w == o.w && h == o.h && near(qRed(middle), qRed(o.middle)) && near(qGreen(middle), qGreen(o.middle)) &&
+           near(qBlue(middle), qBlue(o.middle));
+  }
+};
+inline Shown ShownOn(CStatic& picture) {
+  auto* label = qobject_cast<QLabel*>(picture.GetWidget());
+  QPixmap pm = label->pixmap();
+  Shown s;
+  if (pm.isNull()) return s;
+  QImage img = pm.toImage();
+  s.w = img.width();
+  s.h = img.height();
+  s.middle = img.pixel(img.width() / 2, img.height() / 2) | 0xff000000u;
+  // A picture control takes the size of its bitmap.
+  EXPECT_EQ(label->size(), pm.size());
+  return s;
+}
+inline Shown Solid(int w, int h, QColor c) { return Shown{w, h, c.rgb() | 0xff000000u}; }
+
+inline std::string FixturePictures() { return pagestest::FixtureDir("pictures"); }
+
+struct PicturePagesTest : ::testing::Test {
+  kvtest::FixtureServer server;
+  std::unique_ptr<pagestest::ProgramFolder> folder;
+  pagestest::FastClock clock;
+  std::unique_ptr<pagestest::Host> host;
+
+  void SetUp() override {
+    g_bActivated = 0;
+    kv::SetClock(&clock);
+    std::string error;
+    ASSERT_TRUE(server.LoadRoutes(FixturePictures() + "routes.txt", &error)) << error;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    folder = std::make_unique<pagestest::ProgramFolder>();
+    folder->Ini("PROXY", "UseProxyFlag", "1");
+    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
+    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
+    for (const char* key : {"JpegTabAddress", "AmedasTabAddress", "TyphoonTabAddress", "SpasTabAddress"})
+      folder->Ini("WWWSERVER", key, "pictures.test");
+  }
+  void TearDown() override {
+    host.reset();
+    server.Stop();
+    folder.reset();
+    kv::SetClock(nullptr);
+    g_bActivated = 0;
+  }
+  // Creates `page` on a fresh host window and shows it.
+  template <class Page>
+  void Open(Page& page) {
+    if (!host) host = std::make_unique<pagestest::Host>();
+    ASSERT_TRUE(page.Create(Page::IDD, &host->Dialog()));
+    page.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+  }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> p;
+    for (const auto& r : server.Requests()) p.push_back(r.path);
+    return p;
+  }
+  // The page's screenshot, saved into the build folder for a look.
+  static void SaveShot(CWnd& page, const char* name) {
+    QImage shot = pagestest::Shot(page.GetWidget());
+    EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-" + name + ".png", "PNG"));
+  }
+};
+
+const char kStampShown[] = "データ取得日時　2011年 4月 8日　07:30";
+
+}  // namespace pictpages
