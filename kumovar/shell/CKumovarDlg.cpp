@@ -7,6 +7,7 @@
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
 #include "CHardCopy.h"
+#include "CLiveUpdateDlg.h"
 #include "CMenu.h"
 #include "CRemoteMessageListener.h"
 #include "CServerAddressDlg.h"
@@ -33,6 +34,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
+  ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -241,6 +243,13 @@ void CKumovarDlg::OnPrint() {
 
 void CKumovarDlg::OnAbout() {
   CVersionDlg dlg(this);
+  dlg.DoModal();
+}
+
+// After a successful update the dialog closes this window, which ends the
+// program.
+void CKumovarDlg::OnLiveUpdate() {
+  CLiveUpdateDlg dlg(this);
   dlg.DoModal();
 }
 

@@ -76,6 +76,7 @@ class CKumovarDlg : public CDialog {
   void OnServerSetting();
   void OnPrint();
   void OnAbout();
+  void OnLiveUpdate();
   DECLARE_MESSAGE_MAP()
 
  private:
