@@ -9,6 +9,7 @@
 #include "CHardCopy.h"
 #include "CLiveUpdateDlg.h"
 #include "CMenu.h"
+#include "CProxyDlg.h"
 #include "CRemoteMessageListener.h"
 #include "CServerAddressDlg.h"
 #include "CVersionDlg.h"
@@ -25,6 +26,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_NOTIFY(TCN_SELCHANGE, 1000, &CKumovarDlg::OnSelchangeTab)
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_COMMAND(32773, &CKumovarDlg::OnProxySetting)
   ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
   ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
   ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
@@ -186,6 +188,15 @@ void CKumovarDlg::UpdateProxyMenu() {
     menu->CheckMenuItem(106, MF_BYCOMMAND | MF_UNCHECKED);
   }
   DrawMenuBar();
+}
+
+// The proxy item follows the section as the dialog left it, saved or not
+// (its connection test saves the texts too).
+void CKumovarDlg::OnProxySetting() {
+  CProxyDlg dlg(this);
+  dlg.DoModal();
+  m_SystemConf.LoadProxy();
+  UpdateProxyMenu();
 }
 
 void CKumovarDlg::OnProxyOnOff() {

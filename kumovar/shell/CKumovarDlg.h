@@ -67,6 +67,7 @@ class CKumovarDlg : public CDialog {
   void OnSelchangeTab(NMHDR* pNMHDR, LRESULT* pResult);
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
+  void OnProxySetting();
   void OnProxyOnOff();
   void OnBatchLoad();
   void OnStartMenu();
