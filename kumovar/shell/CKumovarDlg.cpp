@@ -8,6 +8,7 @@
 #include "CBootOptionDlg.h"
 #include "CHardCopy.h"
 #include "CLiveUpdateDlg.h"
+#include "CMailServerDlg.h"
 #include "CMenu.h"
 #include "CProxyDlg.h"
 #include "CRemoteMessageListener.h"
@@ -27,6 +28,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_WM_TIMER()
   ON_WM_DESTROY()
   ON_COMMAND(32773, &CKumovarDlg::OnProxySetting)
+  ON_COMMAND(102, &CKumovarDlg::OnMailServerSetting)
   ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
   ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
   ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
@@ -197,6 +199,12 @@ void CKumovarDlg::OnProxySetting() {
   dlg.DoModal();
   m_SystemConf.LoadProxy();
   UpdateProxyMenu();
+}
+
+// The mail send dialog reads the section at every send: nothing to reload.
+void CKumovarDlg::OnMailServerSetting() {
+  CMailServerDlg dlg(this);
+  dlg.DoModal();
 }
 
 void CKumovarDlg::OnProxyOnOff() {

@@ -68,6 +68,7 @@ class CKumovarDlg : public CDialog {
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
   void OnProxySetting();
+  void OnMailServerSetting();
   void OnProxyOnOff();
   void OnBatchLoad();
   void OnStartMenu();
