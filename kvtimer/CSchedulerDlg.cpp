@@ -8,6 +8,7 @@
 
 #include "AfxPopupMenu.h"
 #include "CAboutDlg.h"
+#include "CAutoRecDlg.h"
 #include "CRemoteMessageListener.h"
 #include "CWinApp.h"
 #include "Encoding.h"
@@ -410,8 +411,11 @@ void CSchedulerDlg::OnOpenMain() {
 void CSchedulerDlg::OnQuit() { OnCancel(); }
 
 void CSchedulerDlg::OnSettings() {
-  // The settings dialog of the timers and the weather icon arrives with the
-  // timed retrievals; after its OK, AUTO_REC and AUTO_REC_TAB are loaded again.
+  CAutoRecDlg dlg(this);
+  if (dlg.DoModal() != IDOK) return;
+  // Timers saved by a tab change of a cancelled dialog wait for the next OK.
+  m_SystemConf.LoadAutoRec();
+  m_SystemConf.LoadAutoRecTab();
 }
 
 void CSchedulerDlg::OnAbout() {

@@ -14,6 +14,9 @@
 #include "AfxModal.h"
 #include "AfxTray.h"
 #include "CMenu.h"
+#include "CAutoRecDlg.h"
+#include "CButton.h"
+#include "CComboBox.h"
 #include "CRecordingTray.h"
 #include "CRetrievalRunner.h"
 #include "CSchedulerDlg.h"
@@ -116,6 +119,10 @@ class TimedTest : public ::testing::Test {
           r.result = m_answers.front();
           m_answers.pop_front();
         }
+      } else if (r.kind == ModalKind::Dialog && m_onDialog) {
+        m_onDialog(*r.dialog);
+      } else if (r.kind == ModalKind::PopupMenu) {
+        r.result = m_menuChoice;
       } else {
         ADD_FAILURE() << "unexpected modal request";
       }
@@ -161,6 +168,8 @@ class TimedTest : public ::testing::Test {
   std::vector<std::string> m_boxes;
   std::deque<int> m_answers;
   std::function<void()> m_onBox;
+  std::function<void(CDialog&)> m_onDialog;
+  UINT m_menuChoice = 0;
 };
 
 TEST_F(TimedTest, IconFetchIsDueEachNewHourAndRetriedUntilItSucceeds) {
@@ -396,6 +405,26 @@ TEST_F(TimedTest, TicksInsideTheHandlersMessageBoxAreSkipped) {
   Run([&](CSchedulerDlg&) { FirstTick(At(10, 0, 0)); });
   EXPECT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_runner.runs, (std::vector<std::string>{"IconCity"}));
+}
+
+TEST_F(TimedTest, SettingsTakeEffectAfterOK) {
+  m_menuChoice = 114;
+  m_onDialog = [&](CDialog& dlg) {
+    auto& settings = static_cast<CAutoRecDlg&>(dlg);
+    CTimerPage& page = settings.TimerPage();
+    auto* time = static_cast<CComboBox*>(page.GetDlgItem(1005));
+    time->SetCurSel(1 + 8 * 4);  // 08:00
+    static_cast<CButton*>(page.GetDlgItem(1024))->Click();
+    static_cast<CButton*>(settings.GetDlgItem(IDOK))->Click();
+  };
+  Run([&](CSchedulerDlg& d) {
+    FirstTick(At(7, 58, 0));
+    ASSERT_TRUE(m_tray.Click(d.m_hWnd, 0, WM_RBUTTONDOWN));
+    Pump();
+    MinuteTick(At(7, 59, 0));
+    MinuteTick(At(8, 0, 0));
+    EXPECT_EQ(m_runner.runs, (std::vector<std::string>{"Jpeg"}));
+  });
 }
 
 }  // namespace
