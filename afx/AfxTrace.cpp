@@ -19,13 +19,35 @@ void AfxTrace(const char* event, const char* cp932Detail) {
 #include <QTimer>
 #include <QWidget>
 
+#include "CWinApp.h"
 #include "CWnd.h"
 #include "WinMsg.h"
+
+namespace {
+
+// The program's main window, when the application names one.
+bool IsMainWindow(CWnd* window) {
+  CWinApp* app = AfxGetApp();
+  return !app || !app->m_pMainWnd || app->m_pMainWnd == window;
+}
+
+}  // namespace
+
+void AfxScreenshotBeforeClose(CWnd* window, UINT templateId) {
+  const char* path = std::getenv("KV_AFX_SCREENSHOT");
+  if (!path || !*path || !window || !window->GetWidget() || IsMainWindow(window)) return;
+  std::string file = path;
+  size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) dot = file.size();
+  file.insert(dot, "-" + std::to_string(templateId));
+  window->GetWidget()->grab().save(QString::fromStdString(file), "PNG");
+  AfxTrace("screenshot", file.c_str());
+}
 
 void AfxScheduleScreenshot(CWnd* window) {
   static bool done = false;
   const char* path = std::getenv("KV_AFX_SCREENSHOT");
-  if (done || !path || !*path || !window || !window->GetWidget()) return;
+  if (done || !path || !*path || !window || !window->GetWidget() || !IsMainWindow(window)) return;
   done = true;
   const char* ms = std::getenv("KV_AFX_SCREENSHOT_MS");
   int delay = ms && *ms ? std::atoi(ms) : 1500;

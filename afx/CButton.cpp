@@ -86,3 +86,15 @@ void CButton::SetCheck(int check) {
 void CButton::Click() {
   if (auto* b = qobject_cast<QAbstractButton*>(GetWidget())) b->click();
 }
+
+void CButton::SetState(BOOL highlight) {
+  if (auto* b = qobject_cast<QAbstractButton*>(GetWidget())) b->setDown(highlight != FALSE);
+}
+
+UINT CButton::GetState() const {
+  auto* b = qobject_cast<QAbstractButton*>(GetWidget());
+  if (!b) return 0;
+  UINT state = (UINT)GetCheck();
+  if (b->isDown()) state |= BST_PUSHED;
+  return state;
+}

@@ -5,6 +5,8 @@
 #pragma once
 #include "CWnd.h"
 
+enum : UINT { BST_PUSHED = 0x0004 };
+
 class CButton : public CWnd {
  public:
   static QWidget* CreateWidget(const kv::afx::DlgItemTemplate& item, QWidget* parent);
@@ -12,4 +14,8 @@ class CButton : public CWnd {
   void SetCheck(int check);
   // Presses the button as the user would.
   void Click();
+  // The pushed look of a push button (the highlight state), set and kept by
+  // the program; GetState has BST_PUSHED while it is on.
+  void SetState(BOOL highlight);
+  UINT GetState() const;
 };

@@ -150,6 +150,7 @@ INT_PTR CDialog::DoModal() {
       m_pLoop = &loop;
       loop.exec(QEventLoop::DialogExec);
       m_pLoop = nullptr;
+      AfxScreenshotBeforeClose(this, m_nIDTemplate);
       return m_nModalResult;
     });
     if (!m_bEnded) EndDialog(IDCANCEL);  // a test hook that left the dialog open

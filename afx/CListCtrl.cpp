@@ -186,9 +186,15 @@ BOOL CListCtrl::SetItemState(int nItem, UINT state, UINT mask) {
   int first = nItem < 0 ? 0 : nItem, last = nItem < 0 ? w->RowCount() - 1 : nItem;
   for (int r = first; r <= last; ++r) {
     QModelIndex index = w->model()->index(r, 0);
-    if (mask & LVIS_SELECTED)
-      w->selectionModel()->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                              QItemSelectionModel::Rows);
+    if (mask & LVIS_SELECTED) {
+      // A single-selection list holds one selected row: selecting another
+      // one takes the selection away from the row before it.
+      QItemSelectionModel::SelectionFlags how = QItemSelectionModel::Deselect;
+      if (state & LVIS_SELECTED)
+        how = w->selectionMode() == QAbstractItemView::SingleSelection ? QItemSelectionModel::ClearAndSelect
+                                                                         : QItemSelectionModel::Select;
+      w->selectionModel()->select(index, how | QItemSelectionModel::Rows);
+    }
     if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) w->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   }
   return TRUE;

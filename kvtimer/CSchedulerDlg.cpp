@@ -8,6 +8,7 @@
 
 #include "AfxPopupMenu.h"
 #include "CAboutDlg.h"
+#include "CAutoRecDlg.h"
 #include "CRemoteMessageListener.h"
 #include "CWinApp.h"
 #include "Encoding.h"
@@ -15,8 +16,33 @@
 #include "AfxShell.h"
 #include "WinError.h"
 #include "WinMsg.h"
+#include "CDialup.h"
+#include "CFileException.h"
+#include "CStdioFile.h"
+#include "FileSys.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The comma-separated fields of a cache line. A comma is never the second
+// byte of a double-byte character, so the split is safe on Shift_JIS.
+std::vector<CString> SplitFields(const CString& line) {
+  std::vector<CString> fields;
+  const char* s = line.GetString();
+  const char* start = s;
+  for (const char* p = s;; ++p) {
+    if (*p == ',' || *p == '\0') {
+      fields.emplace_back(start, (int)(p - start));
+      if (*p == '\0') break;
+      start = p + 1;
+    }
+  }
+  return fields;
+}
+
+CString Field(const std::vector<CString>& f, size_t i) { return i < f.size() ? f[i] : CString(); }
 
 enum : UINT { SC_CLOSE = 0xF060 };
 
@@ -174,9 +200,205 @@ void CSchedulerDlg::OnSysCommand(UINT nID, LPARAM) {
 }
 
 void CSchedulerDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kTimerFirst && nIDEvent != kTimerMinute) {
+    CDialog::OnTimer(nIDEvent);
+    return;
+  }
   if (nIDEvent == kTimerFirst) KillTimer(kTimerFirst);
-  // The timed retrievals and the weather icon run on these two timers.
-  CDialog::OnTimer(nIDEvent);
+  if (m_bInTimer) return;
+  m_bInTimer = true;
+  const CString now = CSystemConf::GetNowStamp();
+
+  const CSystemConf::AutoRec& icon = m_SystemConf.m_AutoRec;
+  if (icon.IconUseFlag == "1") {
+    // Due at the first tick of every new hour, and at every tick after a
+    // failure (the stamp changes only when a fetch succeeds).
+    if (icon.IconUseLastUpdate.Left(10) != now.Left(10))
+      FetchIcon();
+    else if (nIDEvent == kTimerFirst)
+      UpdateTrayIcon();  // the cached forecast, right after start
+  }
+
+  const CString hhmm = now.Mid(8, 4);
+  const CSystemConf::AutoRecTab& timers = m_SystemConf.m_AutoRecTab;
+  for (int nn = 0; nn < CSystemConf::kTimerRecords; ++nn) {
+    const CString& at = timers.TimerExecTime[nn];
+    if (timers.TimerUseFlag[nn] == "1" && at.Left(2) + at.Right(2) == hhmm) RunTimer(nn);
+  }
+  m_bInTimer = false;
+}
+
+BOOL CSchedulerDlg::DialupStep(CDialup& dialup) {
+  m_SystemConf.LoadDialup();
+  const CSystemConf::Dialup& d = m_SystemConf.m_Dialup;
+  if (!dialup.LoadRasApi()) {
+    CString error = dialup.GetErrorText();
+    m_ErrLog.Write(error);
+    MessageBox(error, "KVtimer Err", MB_OK | MB_ICONWARNING);
+    return FALSE;
+  }
+  if (dialup.IsConnected(d.DialupName)) return TRUE;
+  if (d.ConnectMode == "1") {
+    CString name;
+    AfxLoadString(102, name);
+    CString question = "ダイアルアップしますか？[" + d.DialupName + "]";
+    if (MessageBox(question, name, MB_YESNO | MB_ICONQUESTION) != IDYES) return TRUE;
+  }
+  m_ErrLog.Write("ダイヤルアップ実行開始");
+  if (!dialup.SetDialParams(d.DialupName, d.DialupId, d.DialupPW) || !dialup.Dial())
+    m_ErrLog.Write(dialup.GetErrorText());
+  return TRUE;
+}
+
+void CSchedulerDlg::FetchIcon() {
+  const bool useDialup = m_SystemConf.m_AutoRec.IconUseDialup == "1";
+  CDialup dialup;
+  BOOL loaded = useDialup ? DialupStep(dialup) : FALSE;
+  {
+    CCommProc proc;
+    m_pRunner->Run(proc, CRetrievalRunner::kIconCity, CString(), CString());
+    // The check box "every city of the prefecture" decides whether the
+    // prefecture's cities are exported too (one request per city).
+    if (m_SystemConf.m_AutoRec.IconUseAlldata == "1") ExportPrefecture(proc);
+  }
+  if (useDialup && loaded) dialup.HangUp(m_SystemConf.m_Dialup.DialupName);
+  m_SystemConf.LoadAutoRec();
+  UpdateTrayIcon();
+}
+
+void CSchedulerDlg::ExportPrefecture(CCommProc& proc) {
+  const CString pref = FormatString("%d", m_SystemConf.m_AutoRec.IconUseCombo1Index);
+  // The list is read whole first: an export never changes it, and a read
+  // error ends the step quietly.
+  std::vector<std::pair<CString, CString>> cities;
+  try {
+    CStdioFile file;
+    if (!file.Open(m_SystemConf.GetModuleDir() + "PinpointDlg3.cache", CFile::modeRead | CFile::typeText)) return;
+    CString line;
+    while (file.ReadString(line)) {
+      if (line.Find(',') < 0) continue;
+      std::vector<CString> f = SplitFields(line);
+      if (f[0] != pref) continue;
+      cities.emplace_back(f[0] + "," + Field(f, 1) + "," + Field(f, 2), Field(f, 4));
+    }
+  } catch (const CFileException&) {
+    return;
+  }
+  for (const auto& city : cities) m_pRunner->Run(proc, CRetrievalRunner::kCityExport, city.first, city.second);
+}
+
+void CSchedulerDlg::RunTimer(int nn) {
+  if (nn < 0 || nn >= CSystemConf::kTimerRecords) return;
+  const CSystemConf::AutoRecTab& t = m_SystemConf.m_AutoRecTab;
+  const bool useDialup = t.TimerDialup[nn] == "1";
+  CDialup dialup;
+  BOOL loaded = useDialup ? DialupStep(dialup) : FALSE;
+  {
+    CCommProc proc;
+    CSystemConf& conf = m_SystemConf;
+    auto run = [&](CRetrievalRunner::Op op) { m_pRunner->Run(proc, op, CString(), CString()); };
+    auto eachTab = [&](int tabs, CRetrievalRunner::Op op) {
+      for (int tab = 0; tab < tabs; ++tab) {
+        proc.m_nTabIndex = tab;
+        run(op);
+      }
+    };
+    if (t.WeekDataFlag[nn] == "1") {
+      conf.LoadWeatherTab();
+      eachTab(conf.m_WeatherTab.GetTabCount(), CRetrievalRunner::kWeather);
+    }
+    if (t.PinpointFlag[nn] == "1") {
+      conf.LoadPinpointTab();
+      eachTab(conf.m_PinpointTab.GetTabCount(), CRetrievalRunner::kPinpoint);
+    }
+    if (t.AmedasFlag[nn] == "1") run(CRetrievalRunner::kAmedas);
+    if (t.JpegFlag[nn] == "1") run(CRetrievalRunner::kJpeg);
+    if (t.CyosekiFlag[nn] == "1") run(CRetrievalRunner::kCyoseki);
+    if (t.SpasFlag[nn] == "1") run(CRetrievalRunner::kSpas);
+    if (t.TyphoonFlag[nn] == "1") run(CRetrievalRunner::kTyphoon);
+    if (t.ShisuFlag[nn] == "1") {
+      conf.LoadShisuTab();
+      eachTab(conf.m_ShisuTab.GetTabCount(), CRetrievalRunner::kShisu);
+    }
+    if (t.WarningFlag[nn] == "1") {
+      conf.LoadWarningTab();
+      eachTab(conf.m_WarningTab.GetTabCount(), CRetrievalRunner::kWarning);
+    }
+    if (t.KafunFlag[nn] == "1") {
+      conf.LoadKafunTab();
+      proc.m_nTabIndex = conf.m_KafunTab.GetSelectedTabIndex();
+      run(CRetrievalRunner::kKafun);
+    }
+    if (t.AnimeFlag[nn] == "1") run(CRetrievalRunner::kAnime);
+    if (t.CyouipicFlag[nn] == "1") run(CRetrievalRunner::kCyouipic);
+  }
+  if (useDialup && loaded) dialup.HangUp(m_SystemConf.m_Dialup.DialupName);
+}
+
+int CSchedulerDlg::IconDateIndex(const CString& stored) { return stored == "1" ? 1 : 0; }
+
+int CSchedulerDlg::IconTimeIndex(const CString& stored) {
+  const char* s = stored.GetString();
+  if (s[0] >= '0' && s[0] <= '7' && s[1] == '\0') return s[0] - '0';
+  return 3;
+}
+
+CString CSchedulerDlg::CityName() const {
+  const CSystemConf::AutoRec& a = m_SystemConf.m_AutoRec;
+  const CString key = FormatString("%d,%d,%d", a.IconUseCombo1Index, a.IconUseCombo2Index, a.IconUseCombo3Index);
+  try {
+    CStdioFile file;
+    if (!file.Open(m_SystemConf.GetModuleDir() + "PinpointDlg3.cache", CFile::modeRead | CFile::typeText))
+      return CString();
+    CString line;
+    while (file.ReadString(line)) {
+      std::vector<CString> f = SplitFields(line);
+      if (f.size() >= 4 && f[0] + "," + f[1] + "," + f[2] == key) return f[3];
+    }
+  } catch (const CFileException&) {
+  }
+  return CString();
+}
+
+void CSchedulerDlg::UpdateTrayIcon() {
+  const CString path = m_SystemConf.GetModuleDir() + "Pinpoint1.auto.cache";
+  if (!kv::FileExists(path)) return;
+  const CString name = CityName();
+  const CSystemConf::AutoRec& a = m_SystemConf.m_AutoRec;
+  const int tomorrow = IconDateIndex(a.IconUseDate);
+  const int slot = tomorrow * 8 + IconTimeIndex(a.IconUseTime);
+
+  CStdioFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::typeText)) return;
+  try {
+    CString line;
+    int counted = 0;
+    while (file.ReadString(line)) {
+      std::vector<CString> f = SplitFields(line);
+      if (f.size() < 4) continue;  // fewer than three commas
+      if (counted++ != slot) continue;
+      const CString label = name + (tomorrow ? " 明日" : " 今日") + f[1] + "-" + f[2];
+      SetWindowText(label);
+      // The last test that matches decides: 晴 then 曇 then 雨 or 雪.
+      UINT iconId = 0;
+      if (f[2].Find("晴") >= 0) iconId = 129;
+      if (f[2].Find("曇") >= 0) iconId = 130;
+      if (f[2].Find("雨") >= 0 || f[2].Find("雪") >= 0) iconId = 131;
+      if (iconId && AfxGetApp()) {
+        HICON weather = AfxGetApp()->LoadIcon(iconId);
+        SetIcon(weather, TRUE);
+        SetIcon(weather, FALSE);
+        m_nid.hIcon = weather;
+      }
+      if (m_bTrayAdded) Shell_NotifyIcon(NIM_DELETE, &m_nid);
+      SetTrayTip(label);
+      m_bTrayAdded = Shell_NotifyIcon(NIM_ADD, &m_nid) != FALSE;
+      if (m_pTrayMenu) m_pTrayMenu->ModifyMenu(kCmdWeather, MF_BYCOMMAND | MF_STRING, kCmdWeather, label);
+      break;
+    }
+  } catch (const CFileException& e) {
+    MessageBox(e.GetErrorMessage(), "KVtimer Err", MB_OK | MB_ICONERROR);
+  }
 }
 
 void CSchedulerDlg::OnOpenMain() {
@@ -189,8 +411,11 @@ void CSchedulerDlg::OnOpenMain() {
 void CSchedulerDlg::OnQuit() { OnCancel(); }
 
 void CSchedulerDlg::OnSettings() {
-  // The settings dialog of the timers and the weather icon arrives with the
-  // timed retrievals; after its OK, AUTO_REC and AUTO_REC_TAB are loaded again.
+  CAutoRecDlg dlg(this);
+  if (dlg.DoModal() != IDOK) return;
+  // Timers saved by a tab change of a cancelled dialog wait for the next OK.
+  m_SystemConf.LoadAutoRec();
+  m_SystemConf.LoadAutoRecTab();
 }
 
 void CSchedulerDlg::OnAbout() {

@@ -3,7 +3,9 @@
 // that the updater can close it, names its error log, shows the program in
 // the notification area and opens the tray menu from there (open the main
 // program, settings, quit, version). Two timers drive the timed work: 100
-// once shortly after start, 101 every minute.
+// once shortly after start, 101 every minute. At each tick it fetches the
+// weather icon's forecast when the hour has changed since the last good
+// fetch, and runs the timed retrievals whose time of day has come.
 #pragma once
 #include <memory>
 
@@ -11,8 +13,10 @@
 #include "CDialog.h"
 #include "CErrLog.h"
 #include "CMenu.h"
+#include "CRetrievalRunner.h"
 #include "CSystemConf.h"
 
+class CDialup;
 class CRemoteMessageListener;
 class QObject;
 
@@ -44,6 +48,21 @@ class CSchedulerDlg : public CDialog {
   CErrLog& ErrLog() { return m_ErrLog; }
   CSystemConf& SystemConf() { return m_SystemConf; }
 
+  // One timed retrieval: timer 0 to 4 of AUTO_REC_TAB.
+  void RunTimer(int nTimer);
+  // Shows the chosen slot of the icon city's forecast as the tray icon, tip,
+  // window title and the tray menu's weather item.
+  void UpdateTrayIcon();
+  // The runner of the fetch operations (tests put a recording one here;
+  // nullptr: the real operations). Not owned.
+  void SetRetrievalRunner(CRetrievalRunner* runner) { m_pRunner = runner ? runner : &m_Runner; }
+
+  // The icon's day (0 today, 1 tomorrow) and three-hour slot (0 to 7) as
+  // stored in AUTO_REC: "1" is tomorrow, anything else today; a time that is
+  // not one of the eight slots reads as the default 3 (9 o'clock).
+  static int IconDateIndex(const CString& stored);
+  static int IconTimeIndex(const CString& stored);
+
  protected:
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
@@ -56,6 +75,14 @@ class CSchedulerDlg : public CDialog {
 
  private:
   void OnFirstActivation();
+  // The hourly fetch of the icon city's forecast (and, when chosen, every
+  // city of its prefecture), then the icon.
+  void FetchIcon();
+  void ExportPrefecture(CCommProc& proc);
+  // Dials when the settings ask for it; TRUE when the dial-up library loaded
+  // (the caller then hangs up afterwards).
+  BOOL DialupStep(CDialup& dialup);
+  CString CityName() const;
   void OpenTrayMenu();
   // The tip of the tray record, cut to 63 bytes on a character boundary.
   void SetTrayTip(const CString& tip);
@@ -75,4 +102,10 @@ class CSchedulerDlg : public CDialog {
   bool m_bTrayAdded = false;
   std::unique_ptr<CRemoteMessageListener> m_listener;
   std::unique_ptr<QObject> m_keyFilter;
+  CRetrievalRunner m_Runner;
+  CRetrievalRunner* m_pRunner = &m_Runner;
+  // Set while the timer handler runs: a tick that arrives inside one of its
+  // message boxes (their modal loop delivers timers) is skipped, so a
+  // retrieval never starts while another is half done.
+  bool m_bInTimer = false;
 };

@@ -16,10 +16,19 @@ if [ ! -x build/release/kumovar/Kumovar ]; then
   exit 1
 fi
 cp build/release/kumovar/Kumovar "$demo/"
-# A first start of the demo asks for no retrieval at start-up.
-if [ ! -f "$demo/Kumovar.ini" ]; then
-  printf '[SYSTEM]\r\nBootUpdateCheck=0\r\nStartUpDataRec=0\r\n' > "$demo/Kumovar.ini"
-fi
+# The demo starts with the start-up batch retrieval: the version check and the
+# weekly forecast of the area 東京都 (entry 10 of the bundled area list), fetched
+# from the demo data server; the pinpoint page gets its bundled place lists.
+iniset=build/release/tests/peers/kv_ini_set
+ini=$demo/Kumovar.ini
+cp tests/fixtures/weekly/expected/WeatherDlg.cache "$demo/"
+cp tests/fixtures/pinpoint/expected/PinpointDlg*.cache "$demo/"
+"$iniset" "$ini" SYSTEM BootUpdateCheck 1
+"$iniset" "$ini" SYSTEM StartUpDataRec 1
+"$iniset" "$ini" SYSTEM StartUpAlreadyRec 0
+"$iniset" "$ini" SYSTEM LastUpdateTryDateTime ""
+"$iniset" "$ini" SYSTEM BatchLoadWeatherTab 1
+"$iniset" "$ini" WEATHER_TAB ComboIndex00 10
 # The bundled demo data server answers the program's requests (as its proxy).
 if [ -x build/release/tests/peers/kv_fixture_server ]; then
   port=$(bash tools/demo-data-server.sh start "$demo" build/release)
@@ -27,7 +36,7 @@ if [ -x build/release/tests/peers/kv_fixture_server ]; then
   echo "demo: data server on 127.0.0.1:$port"
 fi
 shot="$demo/screenshot.png"
-rm -f "$shot"
+rm -f "$demo"/screenshot*.png
 export KV_AFX_SCREENSHOT="$shot"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "$demo/Kumovar"
@@ -39,6 +48,9 @@ else
     QT_QPA_PLATFORM=offscreen "$demo/Kumovar"
   fi
 fi
+for f in "$demo"/screenshot-*.png; do
+  [ -f "$f" ] && echo "demo: screenshot of a dialog as it closed in $f"
+done
 if [ -f "$shot" ]; then
   echo "demo: screenshot of the main window in $shot"
 else

@@ -67,6 +67,8 @@ class CKumovarDlg : public CDialog {
   void OnSelchangeTab(NMHDR* pNMHDR, LRESULT* pResult);
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
+  void OnProxySetting();
+  void OnMailServerSetting();
   void OnProxyOnOff();
   void OnBatchLoad();
   void OnStartMenu();
@@ -76,6 +78,7 @@ class CKumovarDlg : public CDialog {
   void OnServerSetting();
   void OnPrint();
   void OnAbout();
+  void OnLiveUpdate();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -217,10 +217,13 @@ TEST_F(SchedulerTest, OpenMainStartsTheMainProgramAndAboutShowsTheVersion) {
     Pump();
     EXPECT_EQ(aboutTexts, (std::vector<std::string>{"KVtimer Ver1.53", "KVtimer Ver1.53"}));
 
-    // The settings item leaves the scheduler running.
+    // The settings item opens the settings dialog and leaves the scheduler running.
+    std::vector<UINT> opened;
+    m_onDialog = [&](CDialog& settings) { opened.push_back(settings.GetTemplateId()); };
     m_choices = {114};
     d.SendMessage(101, 0, WM_RBUTTONDOWN);
     Pump();
+    EXPECT_EQ(opened, std::vector<UINT>{141});
     EXPECT_FALSE(d.IsModalEnded());
     d.SendMessage(WM_SYSCOMMAND, 0xF060, 0);  // the close command
     Pump();

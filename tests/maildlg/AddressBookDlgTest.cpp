@@ -3,6 +3,7 @@
 // dialogs with their refusals, and deleting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -359,6 +360,36 @@ TEST_F(AddressBookDlgTest, Deleting) {
     EXPECT_EQ("[a]を削除してもいいですか？", harness.boxes[0].text);
     EXPECT_FALSE(kv::PathExists((book + "/a").c_str()));
     EXPECT_EQ((std::vector<std::string>{".dot <dot@example.com>"}), Children(tree, tree.GetRootItem()));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A second, slow click on the selected label starts the edit; a double
+// click does not; leaving the editor keeps the typed name.
+TEST_F(AddressBookDlgTest, EditingStartsWithASlowSecondClick) {
+  Fill();
+  CAddressBookDlg dlg;
+  harness.Run(dlg, [&] {
+    CTreeCtrl& tree = Tree(dlg);
+    HTREEITEM a = FindNode(tree, "a <a@example.com>");
+    int pause = QApplication::doubleClickInterval() + 100;
+    ClickNode(tree, a);
+    QTest::qWait(pause);
+    QTest::mouseDClick(tree.Widget()->viewport(), Qt::LeftButton, {}, maildlgtest::LabelPoint(tree, a));
+    QTest::qWait(pause);
+    EXPECT_EQ(nullptr, tree.GetEditControlWidget());
+    QTest::qWait(pause);
+    ClickNode(tree, a);
+    QTest::qWait(pause);
+    QLineEdit* edit = tree.GetEditControlWidget();
+    ASSERT_NE(nullptr, edit);
+    edit->setText("b");
+    tree.EndEditLabelNow(FALSE);
+    EXPECT_EQ("b", std::string(tree.GetItemText(a).GetString()));
+    EXPECT_TRUE(kv::FileExists((book + "/b").c_str()));
   });
 }
 

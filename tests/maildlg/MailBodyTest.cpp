@@ -207,3 +207,32 @@ TEST(MailBody, LineEndsOfTheMail) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pinpoint and tide operations' own cache files: every row mailed in
+// full, every tide day as fifteen values.
+TEST(MailBody, PinpointAndTideFromTheFetchedCaches) {
+  ProgramFolder folder;
+  std::string hours = Fixture("pinpoint/expected/Pinpoint1.cache"), days = Fixture("pinpoint/expected/Pinpoint2.cache");
+  WriteBytes(folder / "Pinpoint1.01.cache", hours);
+  WriteBytes(folder / "Pinpoint2.01.cache", days);
+  std::string body = Compose(folder, 2, 1);
+  EXPECT_EQ(Count(hours, "\n"), Count(body, "m/s\n")) << body;
+  EXPECT_EQ(Count(days, "\n"), Count(body, "％\n")) << body;
+
+  std::string tide = Fixture("tide/expected/Kumovar.cache4");
+  WriteBytes(folder / "Kumovar.cache4", tide);
+  body = Compose(folder, 5, 0, "", 0);
+  size_t start = body.find(kTideHead);
+  ASSERT_NE(std::string::npos, start) << body;
+  std::string rows = body.substr(start + std::string(kTideHead).size());
+  EXPECT_EQ(Count(tide, "\n") - 1, Count(rows, "\n")) << rows;
+  for (size_t at = 0; at < rows.size();) {
+    size_t eol = rows.find('\n', at);
+    EXPECT_EQ(14u, Count(rows.substr(at, eol - at), ",")) << rows.substr(at, eol - at);
+    at = eol + 1;
+  }
+}
+
+}  // namespace

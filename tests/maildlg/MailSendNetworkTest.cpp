@@ -13,7 +13,6 @@
 #include <fcntl.h>
 
 #include <cstring>
-#include <regex>
 
 #include "CButton.h"
 #include "CListCtrl.h"
@@ -101,6 +100,19 @@ std::vector<std::string> Headers(const std::string& message) {
   return out;
 }
 
+// "Date: Www Mmm dd hh:mm:ss yyyy +0900", the day padded with a blank.
+bool LooksLikeDate(const std::string& header) {
+  const std::string shape = "Date: AAA AAA _9 99:99:99 9999 +0900";
+  if (header.size() != shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    char c = header[i], s = shape[i];
+    bool ok = s == 'A' ? isalpha((unsigned char)c) : s == '9' ? isdigit((unsigned char)c)
+              : s == '_' ? (c == ' ' || isdigit((unsigned char)c)) : c == s;
+    if (!ok) return false;
+  }
+  return true;
+}
+
 class DISABLED_MailSendInNamespace : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -179,9 +191,7 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ("To: <you@example.com>", headers[1]);
   EXPECT_EQ("To: <other@example.org>", headers[2]);
   EXPECT_EQ(std::string("Subject: ") + "今日の天気", headers[3]);
-  EXPECT_TRUE(std::regex_match(headers[4], std::regex("Date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-                                                      "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4} \\+0900")))
-      << headers[4];
+  EXPECT_TRUE(LooksLikeDate(headers[4])) << headers[4];
   EXPECT_EQ("MIME-Version: 1.0", headers[5]);
   EXPECT_EQ("Content-Type: text/plain; charset=\"Shift_JIS\"", headers[6]);
 

@@ -134,6 +134,20 @@ TEST_F(ListCtrlTest, SortedListKeepsRowsInTextOrderAndTextsAsBytes) {
   EXPECT_EQ(list.GetItemCount(), 0);
 }
 
+// A single-selection list (the batch dialog's) moves its one selected row
+// along as the program selects the next row.
+TEST_F(ListCtrlTest, SingleSelectionMovesTheSelectedRow) {
+  CListCtrl& list = dlg.m_List;
+  for (int i = 0; i < 3; ++i) list.InsertItem(i, FormatString("%02d", i + 1));
+  list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
+  EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), (UINT)LVIS_SELECTED);
+  EXPECT_EQ(list.GetSelectedCount(), 1);
+  list.SetItemState(1, 0, LVIS_SELECTED);
+  EXPECT_EQ(list.GetSelectedCount(), 0);
+}
+
 // The stages come in the order the answers ask for, and each cell is painted
 // in the colours its record was given.
 TEST_F(ListCtrlTest, CustomDrawStagesAndColours) {

@@ -88,6 +88,18 @@ TEST_F(ShortcutTest, EachItemTogglesItsOwnEntryAndCheckMark) {
   });
 }
 
+TEST_F(ShortcutTest, TheNextStartShowsTheEntriesThatWereMade) {
+  RunMain([&](CKumovarDlg& dlg) {
+    Command(dlg, 32775);
+    Command(dlg, 32777);
+  });
+  RunMain([&](CKumovarDlg& dlg) {
+    EXPECT_TRUE(Checked(dlg, 32775));
+    EXPECT_FALSE(Checked(dlg, 32776));
+    EXPECT_TRUE(Checked(dlg, 32777));
+  });
+}
+
 TEST_F(ShortcutTest, AFailedCreationIsSaidAndLeavesTheItemUnchecked) {
   // The autostart folder cannot be made: a plain file holds its name.
   ASSERT_TRUE(CreateFolderPath((Home() + "/.config").c_str()));
