@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +22,22 @@
 #include "Profile.h"
 
 namespace {
+
+// Real time from a fixed start (07:30:06 on 8 April 2011): the client's
+// receive time-outs stay real however slow the machine, and the stamp is
+// known to the hour.
+class RealClockFrom : public kv::IClock {
+ public:
+  DWORD TickMs() override { return (DWORD)Elapsed().count(); }
+  time_t Now() override { return 1302215406 + (time_t)(Elapsed().count() / 1000); }
+  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ private:
+  std::chrono::milliseconds Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
+  }
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
 
 std::string Fixture(const char* name) { return std::string(KV_SOURCE_DIR) + "/tests/fixtures/pinpoint/" + name; }
 
@@ -48,16 +66,21 @@ TEST(IconFetchServerTest, FetchesTheIconCityAndThePrefectureAndShowsTheForecast)
   put("AUTO_REC", "IconUseCombo2Index", "1");
   put("AUTO_REC", "IconUseCombo3Index", "2");
 
-  kv::FakeClock clock(1302215406);  // 07:30:06 on 8 April 2011
+  RealClockFrom clock;
   kv::ScopedClock useClock(&clock);
   CRecordingTray tray;
   kv::afx::ScopedTrayHost useTray(&tray);
   CSchedulerDlg dlg;
   kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest& r) {
     ASSERT_EQ(r.dialog, &dlg) << r.text.GetString();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    clock.Advance(100);
-    kv::afx::CTimerQueue::Instance().FireDue();
+    // Timer 100 comes 100 ms after the start and runs the fetch.
+    kvtest::WaitFor(
+        [&] {
+          QCoreApplication::processEvents();
+          kv::afx::CTimerQueue::Instance().FireDue();
+          return !kvtest::IniValue(folder, "AUTO_REC", "IconUseLastUpdate").empty();
+        },
+        20000);
     dlg.EndDialog(IDCANCEL);
   });
   dlg.DoModal();
