@@ -52,13 +52,14 @@ bool CCyosekiTable::ParseDay(const CString& line, Day& day) {
   return true;
 }
 
-int CCyosekiTable::HeightIn(int height, int datum, int mode) {
-  return mode == kModeRelative ? height - datum : height;
+long long CCyosekiTable::HeightIn(int height, int datum, int mode) {
+  // In 64 bits, so that no pair of stored numbers can overflow.
+  return mode == kModeRelative ? (long long)height - datum : height;
 }
 
 CString CCyosekiTable::Cell(const Tide& tide, int datum, int mode) {
   CString cell;
-  if (tide.shown) cell.Format("%s（%3d）", tide.time.GetString(), HeightIn(tide.height, datum, mode));
+  if (tide.shown) cell.Format("%s（%3lld）", tide.time.GetString(), HeightIn(tide.height, datum, mode));
   return cell;
 }
 
@@ -94,7 +95,7 @@ std::vector<CString> CCyosekiTable::CsvLines(const std::vector<CString>& cacheLi
         continue;
       }
       CString height;
-      height.Format("%d", HeightIn(t.height, datum, mode));
+      height.Format("%lld", HeightIn(t.height, datum, mode));
       line += "," + t.time + "," + height;
     }
     out.push_back(line);

@@ -39,7 +39,7 @@ class CCyosekiTable {
   static bool ParseDay(const CString& line, Day& day);
 
   // The height shown in a mode: less the datum in the relative mode.
-  static int HeightIn(int height, int datum, int mode);
+  static long long HeightIn(int height, int datum, int mode);
   // A tide's list cell, "03:00（ 57）"; empty for a missing tide.
   static CString Cell(const Tide& tide, int datum, int mode);
   // The moon age field's picture: its whole-number part (29.6 gives 29).

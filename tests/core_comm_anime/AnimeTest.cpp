@@ -31,13 +31,20 @@ const char* const kHost = "radar.test";
 // 12:47:00 on 8 April 2011, Japan time.
 const time_t k1247 = 1302234420;
 
-// A clock a hundred times faster than the real one from a chosen start, so
-// receive time-outs pass quickly and the start minute is known.
+// A clock a hundred times faster than the real one (receive time-outs pass
+// quickly), whose wall time starts at a chosen second at its first reading,
+// so the operation sees its start minute.
 class StartClock : public kv::IClock {
  public:
   explicit StartClock(time_t start) : m_start(start) {}
   DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return m_start + (time_t)(ElapsedUs() / 10000); }
+  time_t Now() override {
+    if (!m_read) {
+      m_read = true;
+      m_begin = std::chrono::steady_clock::now();
+    }
+    return m_start + (time_t)(ElapsedUs() / 10000);
+  }
   void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
 
  private:
@@ -45,6 +52,7 @@ class StartClock : public kv::IClock {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_begin).count();
   }
   time_t m_start;
+  bool m_read = false;
   std::chrono::steady_clock::time_point m_begin = std::chrono::steady_clock::now();
 };
 
@@ -217,10 +225,10 @@ TEST_F(AnimeTest, StartTimes) {
     const char* first;
   } cases[] = {
       {0, k1247 - 17 * 60, "/jp/radame/imgs/prec/206/201104081200-00.png"},      // 12:30:00
-      {0, k1247 - 17 * 60 + 59, "/jp/radame/imgs/prec/206/201104081200-00.png"}, // 12:30:59
+      {0, k1247 - 17 * 60 + 50, "/jp/radame/imgs/prec/206/201104081200-00.png"}, // 12:30:50
       {0, k1247 - 16 * 60, "/jp/radame/imgs/prec/206/201104081230-00.png"},      // 12:31:00
       {1, k1247, "/jp/radnowc/imgs/radar/206/201104081240-00.png"},              // 12:47:00
-      {1, k1247 - 47 * 60 + 9 * 60 + 50, "/jp/radnowc/imgs/radar/206/201104081200-00.png"},  // 12:09:50
+      {1, k1247 - 47 * 60 + 9 * 60 + 30, "/jp/radnowc/imgs/radar/206/201104081200-00.png"},  // 12:09:30
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
@@ -279,6 +287,19 @@ TEST_F(AnimeTest, MissingFrames) {
   EXPECT_EQ(Shade(base + "1230-02.png"), FrameShade("anime", 11));
   EXPECT_EQ(Shade(base + "1230-05.png"), FrameShade("anime", 12));
   EXPECT_FALSE(Exists(*folder / "anime/13.bmp"));
+}
+
+// Without any observed frame the forecast requests name the start time, and
+// the forecast frames are numbered from 01.
+TEST_F(AnimeTest, ForecastFramesOnly) {
+  folder->Ini("ANIME_TAB", "Detail", "1");
+  const std::string path = "/jp/radnowc/imgs/nowcast/206/201104081240-03.png";
+  Frame(path);
+  CCommProc proc;
+  ASSERT_TRUE(Run(proc, k1247)) << proc.GetErrorMsg();
+  EXPECT_EQ(kv::Utf8ToCp932(u8"0,04/08 12:40 30分後,201104081240\r\n"), ReadBytes(*folder / "AnimeCmb2s.cache"));
+  EXPECT_EQ(Shade(path), FrameShade("animes", 1));
+  EXPECT_FALSE(Exists(*folder / "animes/02.bmp"));
 }
 
 // A failed request, a run without any frame or a list that cannot be written

@@ -263,6 +263,25 @@ TEST_F(TideTabTest, StoredModeAndMissingCache) {
   EXPECT_TRUE(p.Enabled(CCyosekiTabDlg::IDC_CSV));
 }
 
+// Extreme stored numbers: the height less the datum is computed in 64 bits
+// and shown as it is, in the list and in the CSV.
+TEST_F(TideTabTest, HeightsLessAnExtremeDatumDoNotOverflow) {
+  WriteBytes(*folder / "Kumovar.cache4",
+             "KIJYUN=2147483647\r\n2011/04/08(金),05:20,18:05,07:00,19:00,4.6,大潮,03:00,-100,,,,,,\r\n");
+  RecordingPage& p = Open();
+  EXPECT_EQ(p.List().GetItemText(0, 7), CString("03:00（-2147483747）"));
+  std::string written;
+  ModalRecorder modal([&](ModalRequest& r) {
+    if (r.dialog) {
+      written = ReadBytes(*folder / "Kumovar2.csv");
+      r.dialog->EndDialog(IDCANCEL);
+    }
+    r.result = IDCANCEL;
+  });
+  Click(CCyosekiTabDlg::IDC_CSV);
+  EXPECT_NE(written.find("大潮,03:00,-2147483747,,,,,,\r\n"), std::string::npos) << written;
+}
+
 TEST_F(TideTabTest, PortListHoldsEveryPortWithItsCode) {
   RecordingPage& p = Open();
   CComboBox& ports = p.Combo(CCyosekiTabDlg::IDC_PORT);
