@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CDialupDlg.h"
 #include "CHardCopy.h"
 #include "CLiveUpdateDlg.h"
 #include "CMailServerDlg.h"
@@ -36,6 +37,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
+  ON_COMMAND(235, &CKumovarDlg::OnDialupSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -250,6 +252,12 @@ void CKumovarDlg::OnBootOption() {
 
 void CKumovarDlg::OnServerSetting() {
   CServerAddressDlg dlg(this);
+  dlg.DoModal();
+}
+
+// Only the resident scheduler dials; it reads the section when it starts.
+void CKumovarDlg::OnDialupSetting() {
+  CDialupDlg dlg(this);
   dlg.DoModal();
 }
 

@@ -76,6 +76,7 @@ class CKumovarDlg : public CDialog {
   void OnUseScheduler();
   void OnBootOption();
   void OnServerSetting();
+  void OnDialupSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
