@@ -6,8 +6,12 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CDialupDlg.h"
 #include "CHardCopy.h"
+#include "CLiveUpdateDlg.h"
+#include "CMailServerDlg.h"
 #include "CMenu.h"
+#include "CProxyDlg.h"
 #include "CRemoteMessageListener.h"
 #include "CServerAddressDlg.h"
 #include "CVersionDlg.h"
@@ -24,6 +28,8 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_NOTIFY(TCN_SELCHANGE, 1000, &CKumovarDlg::OnSelchangeTab)
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_COMMAND(32773, &CKumovarDlg::OnProxySetting)
+  ON_COMMAND(102, &CKumovarDlg::OnMailServerSetting)
   ON_COMMAND(106, &CKumovarDlg::OnProxyOnOff)
   ON_COMMAND(269, &CKumovarDlg::OnBatchLoad)
   ON_COMMAND(32775, &CKumovarDlg::OnStartMenu)
@@ -31,8 +37,10 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(32777, &CKumovarDlg::OnUseScheduler)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
+  ON_COMMAND(235, &CKumovarDlg::OnDialupSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
+  ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
 END_MESSAGE_MAP()
 
 CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
@@ -186,6 +194,21 @@ void CKumovarDlg::UpdateProxyMenu() {
   DrawMenuBar();
 }
 
+// The proxy item follows the section as the dialog left it, saved or not
+// (its connection test saves the texts too).
+void CKumovarDlg::OnProxySetting() {
+  CProxyDlg dlg(this);
+  dlg.DoModal();
+  m_SystemConf.LoadProxy();
+  UpdateProxyMenu();
+}
+
+// The mail send dialog reads the section at every send: nothing to reload.
+void CKumovarDlg::OnMailServerSetting() {
+  CMailServerDlg dlg(this);
+  dlg.DoModal();
+}
+
 void CKumovarDlg::OnProxyOnOff() {
   if (m_SystemConf.m_Proxy.UseProxyFlag == 0) {
     m_SystemConf.m_Proxy.UseProxyFlag = 1;
@@ -232,6 +255,12 @@ void CKumovarDlg::OnServerSetting() {
   dlg.DoModal();
 }
 
+// Only the resident scheduler dials; it reads the section when it starts.
+void CKumovarDlg::OnDialupSetting() {
+  CDialupDlg dlg(this);
+  dlg.DoModal();
+}
+
 // The hard copy of the page of the selected tab.
 void CKumovarDlg::OnPrint() {
   int cur = m_TabCtrl.GetCurSel();
@@ -241,6 +270,13 @@ void CKumovarDlg::OnPrint() {
 
 void CKumovarDlg::OnAbout() {
   CVersionDlg dlg(this);
+  dlg.DoModal();
+}
+
+// After a successful update the dialog closes this window, which ends the
+// program.
+void CKumovarDlg::OnLiveUpdate() {
+  CLiveUpdateDlg dlg(this);
   dlg.DoModal();
 }
 

@@ -67,6 +67,8 @@ class CKumovarDlg : public CDialog {
   void OnSelchangeTab(NMHDR* pNMHDR, LRESULT* pResult);
   void OnTimer(UINT_PTR nIDEvent);
   void OnDestroy();
+  void OnProxySetting();
+  void OnMailServerSetting();
   void OnProxyOnOff();
   void OnBatchLoad();
   void OnStartMenu();
@@ -74,8 +76,10 @@ class CKumovarDlg : public CDialog {
   void OnUseScheduler();
   void OnBootOption();
   void OnServerSetting();
+  void OnDialupSetting();
   void OnPrint();
   void OnAbout();
+  void OnLiveUpdate();
   DECLARE_MESSAGE_MAP()
 
  private:

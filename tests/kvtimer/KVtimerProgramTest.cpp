@@ -49,7 +49,9 @@ TEST(KVtimerProgram, SecondStartEndsAtOnceAndCloseEndsTheFirst) {
 }
 
 // A close record sent straight to the scheduler's socket, as a program of
-// another user would try it.
+// another user would try it. True when the connection was made: the
+// scheduler may refuse the peer and close before the record is written, so
+// a failed send after the connection counts as having reached the socket.
 bool SendClose(const std::string& path, uint32_t handle) {
   int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
   sockaddr_un addr{};
@@ -61,7 +63,7 @@ bool SendClose(const std::string& path, uint32_t handle) {
     uint32_t msg = WM_CLOSE;
     std::memcpy(rec + 4, &handle, 4);
     std::memcpy(rec + 8, &msg, 4);
-    ok = send(fd, rec, sizeof rec, MSG_NOSIGNAL) == (ssize_t)sizeof rec;
+    send(fd, rec, sizeof rec, MSG_NOSIGNAL);
   }
   close(fd);
   return ok;
