@@ -213,7 +213,7 @@ void CSchedulerDlg::OnTimer(UINT_PTR nIDEvent) {
   if (icon.IconUseFlag == "1") {
     // Due at the first tick of every new hour, and at every tick after a
     // failure (the stamp changes only when a fetch succeeds).
-    if (icon.IconUseLastUpdate.Left(10) != now.Left(10))
+    if (icon.IconUseLastUpdate.Left(10) != now.Left(10) || m_bIconCityChanged)
       FetchIcon();
     else if (nIDEvent == kTimerFirst)
       UpdateTrayIcon();  // the cached forecast, right after start
@@ -262,7 +262,13 @@ void CSchedulerDlg::FetchIcon() {
     if (m_SystemConf.m_AutoRec.IconUseAlldata == "1") ExportPrefecture(proc);
   }
   if (useDialup && loaded) dialup.HangUp(m_SystemConf.m_Dialup.DialupName);
+  const CString before = m_SystemConf.m_AutoRec.IconUseLastUpdate;
   m_SystemConf.LoadAutoRec();
+  // The stamp changes only when the fetch succeeded. While a newly chosen
+  // city has no forecast yet, the cache still holds the previous city's, so
+  // the icon keeps its old label instead of showing that under the new name.
+  if (m_bIconCityChanged && m_SystemConf.m_AutoRec.IconUseLastUpdate == before) return;
+  m_bIconCityChanged = false;
   UpdateTrayIcon();
 }
 
@@ -414,8 +420,14 @@ void CSchedulerDlg::OnSettings() {
   CAutoRecDlg dlg(this);
   if (dlg.DoModal() != IDOK) return;
   // Timers saved by a tab change of a cancelled dialog wait for the next OK.
+  const CSystemConf::AutoRec old = m_SystemConf.m_AutoRec;
   m_SystemConf.LoadAutoRec();
   m_SystemConf.LoadAutoRecTab();
+  // Another icon city is fetched at the next tick, not at the next hour.
+  const CSystemConf::AutoRec& now = m_SystemConf.m_AutoRec;
+  if (now.IconUseCombo1Index != old.IconUseCombo1Index || now.IconUseCombo2Index != old.IconUseCombo2Index ||
+      now.IconUseCombo3Index != old.IconUseCombo3Index)
+    m_bIconCityChanged = true;
 }
 
 void CSchedulerDlg::OnAbout() {

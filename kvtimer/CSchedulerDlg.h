@@ -108,4 +108,6 @@ class CSchedulerDlg : public CDialog {
   // message boxes (their modal loop delivers timers) is skipped, so a
   // retrieval never starts while another is half done.
   bool m_bInTimer = false;
+  // The settings dialog chose another icon city that no fetch has served yet.
+  bool m_bIconCityChanged = false;
 };

@@ -15,6 +15,7 @@
 #include "AfxTray.h"
 #include "CMenu.h"
 #include "CAutoRecDlg.h"
+#include "CIconPage.h"
 #include "CButton.h"
 #include "CComboBox.h"
 #include "CRecordingTray.h"
@@ -424,6 +425,42 @@ TEST_F(TimedTest, SettingsTakeEffectAfterOK) {
     MinuteTick(At(7, 59, 0));
     MinuteTick(At(8, 0, 0));
     EXPECT_EQ(m_runner.runs, (std::vector<std::string>{"Jpeg"}));
+  });
+}
+
+TEST_F(TimedTest, AnotherIconCityIsFetchedAtTheNextTick) {
+  Ini("AUTO_REC", "IconUseFlag", "1");
+  Ini("AUTO_REC", "IconUseLastUpdate", "20110408100500");
+  std::string prefectures;
+  for (int p = 0; p <= 10; ++p) prefectures += std::to_string(p) + ",県" + std::to_string(p) + ",/p/\r\n";
+  kvtest::WriteText(m_folder + "PinpointDlg1.cache", prefectures);
+  kvtest::WriteText(m_folder + "PinpointDlg2.cache", "10,0,23区,/c/\r\n10,1,多摩,/d/\r\n");
+  WriteCities();
+  WriteForecast(std::vector<std::string>(16, "晴れ"));
+  m_menuChoice = 114;
+  m_onDialog = [&](CDialog& dlg) {
+    auto& settings = static_cast<CAutoRecDlg&>(dlg);
+    CIconPage& page = settings.IconPage();
+    auto* area = static_cast<CComboBox*>(page.GetDlgItem(1009));
+    area->SetCurSel(0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(1009, CBN_SELCHANGE), 0);  // 千代田区
+    static_cast<CButton*>(settings.GetDlgItem(IDOK))->Click();
+  };
+  Run([&](CSchedulerDlg& d) {
+    FirstTick(At(10, 20, 0));
+    EXPECT_EQ(Tip(), "青梅市 明日9時-晴れ");
+    ASSERT_TRUE(m_tray.Click(d.m_hWnd, 0, WM_RBUTTONDOWN));
+    Pump();
+    // The fetch fails: the old label stays rather than the new name over the old forecast.
+    m_runner.iconSucceeds = false;
+    MinuteTick(At(10, 21, 0));
+    EXPECT_EQ(m_runner.runs, (std::vector<std::string>{"IconCity"}));
+    EXPECT_EQ(Tip(), "青梅市 明日9時-晴れ");
+    m_runner.iconSucceeds = true;
+    MinuteTick(At(10, 22, 0));
+    EXPECT_EQ(Tip(), "千代田区 明日9時-晴れ");
+    MinuteTick(At(10, 23, 0));
+    EXPECT_EQ(m_runner.runs.size(), 2u);
   });
 }
 
