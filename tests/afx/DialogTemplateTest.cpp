@@ -91,6 +91,10 @@ TEST(DialogTemplate, ControlsAreObjectsOfTheirKind) {
   ASSERT_NE(dlg.GetDlgItem(1007), nullptr);
   EXPECT_EQ(ChildRect(dlg, 1007).right, 240);
   EXPECT_EQ(dlg.GetDlgItem(4711), nullptr);
+  // NOT takes a default bit away in the short statements too.
+  EXPECT_TRUE(dlg.GetDlgItem(1005)->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(dlg.GetDlgItem(1011)->GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(dlg.GetDlgItem(1011)->GetStyle() & WS_TABSTOP);
   // Every control has a handle that SendMessage reaches.
   EXPECT_TRUE(IsWindow(dlg.GetDlgItem(1002)->m_hWnd));
   EXPECT_EQ(CWnd::FromHandle(dlg.GetDlgItem(1002)->m_hWnd), dlg.GetDlgItem(1002));

@@ -155,8 +155,8 @@ class AnimeTest : public ::testing::Test {
 const char* const kNormalObserved = "/jp/radame/imgs/prec/206/";
 
 // Every frame served: the list of each form byte for byte, the frames
-// numbered in list order, the requests and step messages in order. The
-// normal form runs in mode 0 with a window, the detail form in mode 1.
+// numbered in list order, the requests and step messages in order. Each form
+// runs in mode 0 with a window and in mode 1 without.
 TEST_F(AnimeTest, AllFramesInBothForms) {
   struct Case {
     int detail, mode;
@@ -173,9 +173,14 @@ TEST_F(AnimeTest, AllFramesInBothForms) {
        "anime.log"},
       {1, 1, "animes", "AnimeCmb2s.cache", "/jp/radnowc/imgs/radar/206/", "/jp/radnowc/imgs/nowcast/206/",
        {"1240", "1230", "1220", "1210", "1200", "1150"}, "1240", "anime.auto.log"},
+      {0, 1, "anime", "AnimeCmb2.cache", kNormalObserved, kNormalObserved,
+       {"1230", "1200", "1130", "1100", "1030", "1000", "0930", "0900", "0830", "0800", "0730", "0700"}, "1230",
+       "anime.auto.log"},
+      {1, 0, "animes", "AnimeCmb2s.cache", "/jp/radnowc/imgs/radar/206/", "/jp/radnowc/imgs/nowcast/206/",
+       {"1240", "1230", "1220", "1210", "1200", "1150"}, "1240", "anime.log"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.form);
+    SCOPED_TRACE(std::string(c.form) + " mode " + std::to_string(c.mode));
     NewFolder();
     folder->Ini("ANIME_TAB", "Detail", std::to_string(c.detail));
     std::vector<std::string> paths;
@@ -208,7 +213,7 @@ TEST_F(AnimeTest, AllFramesInBothForms) {
           EXPECT_EQ((LPARAM)1, std::get<2>(m));
         }
       std::vector<WPARAM> expected;
-      for (WPARAM w = 1; w <= 18; ++w) expected.push_back(w);
+      for (WPARAM w = 1; w <= (WPARAM)n + 6; ++w) expected.push_back(w);
       EXPECT_EQ(expected, steps);
     } else {
       EXPECT_TRUE(window.messages.empty());

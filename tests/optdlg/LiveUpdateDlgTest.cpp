@@ -4,7 +4,6 @@
 // the end of the program after an update.
 #include <QCoreApplication>
 #include <memory>
-#include <regex>
 
 #include "ArchiveTool.h"
 #include "CKumovarDlg.h"
@@ -129,7 +128,7 @@ TEST_F(LiveUpdateDlgTest, VersionCheckFailsThenSucceeds) {
     EXPECT_EQ(Text(dlg, CLiveUpdateDlg::IDC_ARCHIVE), "kv160.zip");
     EXPECT_TRUE(Enabled(dlg, CLiveUpdateDlg::IDC_UPDATE));
     std::string stamp = Text(dlg, CLiveUpdateDlg::IDC_LAST_TRY);
-    EXPECT_TRUE(std::regex_match(stamp, std::regex("[0-9]{14}"))) << stamp;
+    EXPECT_TRUE(IsStamp(stamp)) << stamp;
     EXPECT_EQ(stamp, RawIni(folder, "SYSTEM", "LastUpdateTryDateTime"));
   });
 }
@@ -196,7 +195,7 @@ TEST_F(LiveUpdateDlgTest, UpdateFromTheMenuEndsTheProgram) {
   EXPECT_EQ(harness.boxes[0].caption, "Update Complete");
   EXPECT_EQ(harness.boxes[0].type, (UINT)(MB_OK | MB_ICONWARNING));
   EXPECT_EQ(progressAfter, "");
-  EXPECT_TRUE(std::regex_match(lastTry, std::regex("[0-9]{14}"))) << lastTry;
+  EXPECT_TRUE(IsStamp(lastTry)) << lastTry;
   EXPECT_EQ(ReadBytes(folder / "Kumovar"), "new main program");
   EXPECT_EQ(ReadBytes(folder / "Updater"), "new updater");
   EXPECT_EQ(ReadBytes(folder / "Update/Weather.txt"), "data");

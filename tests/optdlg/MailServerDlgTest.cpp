@@ -13,7 +13,6 @@
 
 #include <QLineEdit>
 #include <cstring>
-#include <regex>
 
 #include "CMailSendDlg.h"
 #include "CMailServerDlg.h"
@@ -220,9 +219,15 @@ TEST_F(DISABLED_MailServerDlgSend, TestMailAfterPopLogIn) {
   EXPECT_EQ(headers[0], "From: <me@example.com>");
   EXPECT_EQ(headers[1], "To: <me@example.com>");
   EXPECT_EQ(headers[2], std::string("Subject: ") + "テスト送信");
-  EXPECT_TRUE(std::regex_match(headers[3], std::regex("Date: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] "
-                                                      "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4} \\+0900")))
+  // "Date: " + the C library's "Sun Dec 27 20:37:12 2026" + " +0900".
+  char weekday[4], month[4];
+  int day, hour, minute, second, year;
+  EXPECT_EQ(sscanf(headers[3].c_str(), "Date: %3s %3s %d %d:%d:%d %d", weekday, month, &day, &hour, &minute,
+                   &second, &year),
+            7)
       << headers[3];
+  EXPECT_EQ(headers[3].size(), std::string("Date: Sun Dec 27 20:37:12 2026 +0900").size()) << headers[3];
+  EXPECT_EQ(headers[3].substr(headers[3].size() - 6), " +0900");
   std::string body = message.substr(message.find("\r\n\r\n") + 4);
   EXPECT_EQ(body.rfind(CMailServerDlg::kTestBody, 0), 0u) << body;
 

@@ -32,6 +32,11 @@ inline std::string Text(CWnd& dlg, int id) {
   return text.GetString();
 }
 
+// A stamp as the settings keep it: YYYYMMDDhhmmss.
+inline bool IsStamp(const std::string& s) {
+  return s.size() == 14 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 inline void Click(CWnd& dlg, int id) { static_cast<CButton*>(dlg.GetDlgItem(id))->Click(); }
 
 inline bool Enabled(CWnd& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled(); }

@@ -301,14 +301,16 @@ class Compiler:
             it['text'] = self.string(lx); lx.expect_comma()
             it['id'] = self.id_value(lx); lx.expect_comma()
             self.rect(lx, it)
-            it['style'] = child | (self.style_expr(lx, st) if lx.expect_comma() else st)
+            # The default bits, WS_VISIBLE included, go in first so that NOT can remove them.
+            it['style'] = self.style_expr(lx, child | st) if lx.expect_comma() else child | st
             if lx.expect_comma():
                 it['exstyle'] = self.style_expr(lx)
         elif word in no_text:
             it['cls'], st = no_text[word]
             it['id'] = self.id_value(lx); lx.expect_comma()
             self.rect(lx, it)
-            it['style'] = child | (self.style_expr(lx, st) if lx.expect_comma() else st)
+            # The default bits, WS_VISIBLE included, go in first so that NOT can remove them.
+            it['style'] = self.style_expr(lx, child | st) if lx.expect_comma() else child | st
             if lx.expect_comma():
                 it['exstyle'] = self.style_expr(lx)
         elif word == 'ICON':
@@ -322,13 +324,13 @@ class Compiler:
             it['x'] = self.number(lx); lx.expect_comma()
             it['y'] = self.number(lx)
             it['cx'] = it['cy'] = 0
-            st = C['SS_ICON']
+            st = child | C['SS_ICON']
             if lx.expect_comma():
                 it['cx'] = self.number(lx); lx.expect_comma()
                 it['cy'] = self.number(lx)
                 if lx.expect_comma():
                     st = self.style_expr(lx, st)
-            it['style'] = child | st
+            it['style'] = st
         elif word == 'CONTROL':
             it['text'] = self.string(lx) if lx.peek()[0] == 'string' else '#%d' % self.id_value(lx)
             lx.expect_comma()
