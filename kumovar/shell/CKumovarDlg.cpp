@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CWeatherConfDlg.h"
 #include "CDialupDlg.h"
 #include "CHardCopy.h"
 #include "CLiveUpdateDlg.h"
@@ -38,6 +39,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
   ON_COMMAND(235, &CKumovarDlg::OnDialupSetting)
+  ON_COMMAND(270, &CKumovarDlg::OnWeatherSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -258,6 +260,13 @@ void CKumovarDlg::OnServerSetting() {
 // Only the resident scheduler dials; it reads the section when it starts.
 void CKumovarDlg::OnDialupSetting() {
   CDialupDlg dlg(this);
+  dlg.DoModal();
+}
+
+// The category settings take effect when the pages next start, so nothing
+// is refreshed after them.
+void CKumovarDlg::OnWeatherSetting() {
+  CWeatherConfDlg dlg;
   dlg.DoModal();
 }
 

@@ -77,6 +77,7 @@ class CKumovarDlg : public CDialog {
   void OnBootOption();
   void OnServerSetting();
   void OnDialupSetting();
+  void OnWeatherSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
