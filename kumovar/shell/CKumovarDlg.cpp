@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CPinpointConfDlg.h"
 #include "CWeatherConfDlg.h"
 #include "CDialupDlg.h"
 #include "CHardCopy.h"
@@ -40,6 +41,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
   ON_COMMAND(235, &CKumovarDlg::OnDialupSetting)
   ON_COMMAND(270, &CKumovarDlg::OnWeatherSetting)
+  ON_COMMAND(259, &CKumovarDlg::OnPinpointSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -267,6 +269,11 @@ void CKumovarDlg::OnDialupSetting() {
 // is refreshed after them.
 void CKumovarDlg::OnWeatherSetting() {
   CWeatherConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnPinpointSetting() {
+  CPinpointConfDlg dlg;
   dlg.DoModal();
 }
 

@@ -78,6 +78,7 @@ class CKumovarDlg : public CDialog {
   void OnServerSetting();
   void OnDialupSetting();
   void OnWeatherSetting();
+  void OnPinpointSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
