@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CShisuConfDlg.h"
 #include "CPinpointConfDlg.h"
 #include "CWeatherConfDlg.h"
 #include "CDialupDlg.h"
@@ -42,6 +43,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(235, &CKumovarDlg::OnDialupSetting)
   ON_COMMAND(270, &CKumovarDlg::OnWeatherSetting)
   ON_COMMAND(259, &CKumovarDlg::OnPinpointSetting)
+  ON_COMMAND(264, &CKumovarDlg::OnShisuSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -274,6 +276,11 @@ void CKumovarDlg::OnWeatherSetting() {
 
 void CKumovarDlg::OnPinpointSetting() {
   CPinpointConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnShisuSetting() {
+  CShisuConfDlg dlg;
   dlg.DoModal();
 }
 

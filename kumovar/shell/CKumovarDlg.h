@@ -79,6 +79,7 @@ class CKumovarDlg : public CDialog {
   void OnDialupSetting();
   void OnWeatherSetting();
   void OnPinpointSetting();
+  void OnShisuSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
