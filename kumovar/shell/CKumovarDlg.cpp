@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CWarningConfDlg.h"
 #include "CShisuConfDlg.h"
 #include "CPinpointConfDlg.h"
 #include "CWeatherConfDlg.h"
@@ -44,6 +45,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(270, &CKumovarDlg::OnWeatherSetting)
   ON_COMMAND(259, &CKumovarDlg::OnPinpointSetting)
   ON_COMMAND(264, &CKumovarDlg::OnShisuSetting)
+  ON_COMMAND(274, &CKumovarDlg::OnWarningSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -281,6 +283,11 @@ void CKumovarDlg::OnPinpointSetting() {
 
 void CKumovarDlg::OnShisuSetting() {
   CShisuConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnWarningSetting() {
+  CWarningConfDlg dlg;
   dlg.DoModal();
 }
 

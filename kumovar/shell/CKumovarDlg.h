@@ -80,6 +80,7 @@ class CKumovarDlg : public CDialog {
   void OnWeatherSetting();
   void OnPinpointSetting();
   void OnShisuSetting();
+  void OnWarningSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
