@@ -6,6 +6,7 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CCyouipicConfDlg.h"
 #include "CWarningConfDlg.h"
 #include "CShisuConfDlg.h"
 #include "CPinpointConfDlg.h"
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(259, &CKumovarDlg::OnPinpointSetting)
   ON_COMMAND(264, &CKumovarDlg::OnShisuSetting)
   ON_COMMAND(274, &CKumovarDlg::OnWarningSetting)
+  ON_COMMAND(285, &CKumovarDlg::OnCyouipicSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -288,6 +290,11 @@ void CKumovarDlg::OnShisuSetting() {
 
 void CKumovarDlg::OnWarningSetting() {
   CWarningConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnCyouipicSetting() {
+  CCyouipicConfDlg dlg;
   dlg.DoModal();
 }
 

@@ -81,6 +81,7 @@ class CKumovarDlg : public CDialog {
   void OnPinpointSetting();
   void OnShisuSetting();
   void OnWarningSetting();
+  void OnCyouipicSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
