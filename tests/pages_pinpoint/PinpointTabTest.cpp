@@ -4,7 +4,10 @@
 // hand-over, the mail dialog, the striped rows and the layout.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 
@@ -13,6 +16,7 @@
 #include "CCsvOutputDlg.h"
 #include "CCyosekiStripes.h"
 #include "CFileDialog.h"
+#include "CListCtrlWidget.h"
 #include "CMailSendDlg.h"
 #include "CPinpointTabDlg.h"
 #include "CTabCtrl.h"
@@ -453,6 +457,36 @@ TEST_F(PinpointTabTest, UpperListRowsAreStriped) {
   RECT r;
   ASSERT_TRUE(p.WeekList().GetSubItemRect(1, 1, LVIR_BOUNDS, r));
   EXPECT_EQ(PixelOf(week, r.right - 4, r.top + 3), white);
+}
+
+// Drags the right edge of a list's column by dx pixels with the mouse.
+void DragDivider(CListCtrl& list, int col, int dx) {
+  QHeaderView* header = list.Widget()->header();
+  QWidget* vp = header->viewport();
+  int edge = header->sectionViewportPosition(col) + list.GetColumnWidth(col) - 1;
+  QPoint at(edge, vp->height() / 2);
+  auto send = [vp](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+    QMouseEvent ev(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(vp, &ev);
+  };
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  for (int step = 1; step <= 4; ++step) send(QEvent::MouseMove, at + QPoint(dx * step / 4, 0), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, at + QPoint(dx, 0), Qt::NoButton);
+}
+
+// Both lists keep their widths under their own keys, the icon columns at 20.
+TEST_F(PinpointTabTest, ColumnWidthsOfBothListsAreKept) {
+  RecordingPage& p = Open();
+  DragDivider(p.HourlyList(), 0, 20);
+  DragDivider(p.HourlyList(), 8, 10);
+  DragDivider(p.WeekList(), 5, 15);
+  std::vector<std::string> upper, lower;
+  for (int c = 0; c < CPinpointTabDlg::kHourlyColumns; ++c)
+    upper.push_back(folder->ReadIni("PINPOINT_TAB", Nn("List1ColumnWidth", c).c_str()));
+  for (int c = 0; c < CPinpointTabDlg::kWeekColumns; ++c)
+    lower.push_back(folder->ReadIni("PINPOINT_TAB", Nn("List2ColumnWidth", c).c_str()));
+  EXPECT_EQ(upper, (std::vector<std::string>{"20", "80", "60", "80", "80", "80", "100", "80", "90"}));
+  EXPECT_EQ(lower, (std::vector<std::string>{"20", "80", "80", "80", "80", "95"}));
 }
 
 TEST_F(PinpointTabTest, ColumnsAndLayoutAfterTheFirstActivation) {
