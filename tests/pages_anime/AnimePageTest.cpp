@@ -191,12 +191,14 @@ TEST_F(AnimePageTest, FetchShowsFrameProgressThenTheNewestObservedFrame) {
 TEST_F(AnimePageTest, FailedFetchShowsTheErrorAndKeepsTheFrames) {
   folder->Ini("ANIME_TAB", "Detail", "1");
   FullForm(true);
-  RadarClock clock;
+  // A clock whose time-outs also pass quickly; the detail form's start
+  // minute 07:30 lasts for seconds of real time.
+  pagestest::FastClock clock;
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
   Open(page, CAnimeTabDlg::IDD);
   ASSERT_EQ(Sel(page, CAnimeTabDlg::IDC_TIME), 5);
-  server.SetFault("*", "/jp/radnowc/imgs/radar/000/201104080720-00.png", kvtest::Fault::CloseEarly);
+  server.SetFault("*", "/jp/radnowc/imgs/radar/000/201104080730-00.png", kvtest::Fault::CloseEarly);
   ModalRecorder boxes;
   page.Click(CCategoryPageDlg::IDC_GET_LATEST);
   ASSERT_EQ(boxes.requests.size(), 1u);
