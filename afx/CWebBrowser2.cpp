@@ -1,6 +1,7 @@
 #include "CWebBrowser2.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -40,6 +41,18 @@ bool DeclaresUtf8(const QByteArray& data) {
   return head.mid(at, 5) == "utf-8" || head.mid(at, 4) == "utf8";
 }
 
+// Closes every <link> tag: the rich-text parser takes an unclosed link that
+// stands outside a head as a container, so the content after it (saved
+// pages put their style-sheet links right before the body's blocks) would
+// vanish into the hidden link.
+QString CloseLinkTags(const QString& html) {
+  static const QRegularExpression link(QStringLiteral("<link\\b([^>]*?)\\s*/?>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  QString out = html;
+  out.replace(link, QStringLiteral("<link\\1/>"));
+  return out;
+}
+
 }  // namespace
 
 QWidget* CWebBrowser2::CreateWidget(const kv::afx::DlgItemTemplate&, QWidget* parent) {
@@ -61,7 +74,7 @@ void CWebBrowser2::Navigate(LPCTSTR url) {
   }
   QString html = DeclaresUtf8(data) ? QString::fromUtf8(data) : QString::fromUtf8(kv::Cp932ToUtf8(data.toStdString()));
   b->document()->setBaseUrl(u.isLocalFile() ? u : QUrl());
-  b->setHtml(html);
+  b->setHtml(CloseLinkTags(html));
 }
 
 CString CWebBrowser2::GetDocumentText() const {

@@ -6,6 +6,11 @@
 #include "AfxModal.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CCyouipicConfDlg.h"
+#include "CWarningConfDlg.h"
+#include "CShisuConfDlg.h"
+#include "CPinpointConfDlg.h"
+#include "CWeatherConfDlg.h"
 #include "CDialupDlg.h"
 #include "CHardCopy.h"
 #include "CLiveUpdateDlg.h"
@@ -38,6 +43,11 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(134, &CKumovarDlg::OnBootOption)
   ON_COMMAND(276, &CKumovarDlg::OnServerSetting)
   ON_COMMAND(235, &CKumovarDlg::OnDialupSetting)
+  ON_COMMAND(270, &CKumovarDlg::OnWeatherSetting)
+  ON_COMMAND(259, &CKumovarDlg::OnPinpointSetting)
+  ON_COMMAND(264, &CKumovarDlg::OnShisuSetting)
+  ON_COMMAND(274, &CKumovarDlg::OnWarningSetting)
+  ON_COMMAND(285, &CKumovarDlg::OnCyouipicSetting)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -258,6 +268,33 @@ void CKumovarDlg::OnServerSetting() {
 // Only the resident scheduler dials; it reads the section when it starts.
 void CKumovarDlg::OnDialupSetting() {
   CDialupDlg dlg(this);
+  dlg.DoModal();
+}
+
+// The category settings take effect when the pages next start, so nothing
+// is refreshed after them.
+void CKumovarDlg::OnWeatherSetting() {
+  CWeatherConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnPinpointSetting() {
+  CPinpointConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnShisuSetting() {
+  CShisuConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnWarningSetting() {
+  CWarningConfDlg dlg;
+  dlg.DoModal();
+}
+
+void CKumovarDlg::OnCyouipicSetting() {
+  CCyouipicConfDlg dlg;
   dlg.DoModal();
 }
 

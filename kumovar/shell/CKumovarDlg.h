@@ -77,6 +77,11 @@ class CKumovarDlg : public CDialog {
   void OnBootOption();
   void OnServerSetting();
   void OnDialupSetting();
+  void OnWeatherSetting();
+  void OnPinpointSetting();
+  void OnShisuSetting();
+  void OnWarningSetting();
+  void OnCyouipicSetting();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();
