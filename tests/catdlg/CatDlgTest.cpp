@@ -271,17 +271,77 @@ TEST(CategoryConfDlg, ProgressTextsInTheNote) {
   }
 }
 
-// The pinpoint walk sends its messages to the dialog: while a prefecture
-// page loads, the note carries its level and number.
-class NoteRecorder : public CPinpointConfDlg {
+// A member that keeps the note's text after each progress notice it gets.
+template <class Dlg>
+class NoteRecorder : public Dlg {
  public:
   std::vector<std::string> notes;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    LRESULT r = CPinpointConfDlg::WindowProc(message, wParam, lParam);
-    if (message == UM_PINPOINT_PROGRESS) notes.push_back(Text(*this, 1011));
+    LRESULT r = Dlg::WindowProc(message, wParam, lParam);
+    if (message == UM_PINPOINT_PROGRESS || message == UM_SHISU_PROGRESS || message == UM_HTTP_PROGRESS)
+      notes.push_back(Text(*this, 1011));
     return r;
   }
 };
+
+// The other members rebuild their own lists through their own operations,
+// and their notes show that operation's progress in the member's form.
+TEST(CategoryConfDlg, AreaListsOfIndexWarningsAndTideLevel) {
+  struct Case {
+    const char* member;
+    const char* fixtures;
+    const char* addressKey;
+    const char* host;
+    std::vector<const char*> lists;
+    bool prefixed;
+  } cases[] = {
+      {"index", "shisu", "ShisuTabAddress", "shisu.test", {"ShisuDlg1.cache", "ShisuDlg2.cache"}, true},
+      {"warnings", "warning", "WarningTabAddress", "warning.test", {"WarningDlg1.cache"}, false},
+      {"tide level", "tidegraph", "CyouipicTabAddress", "graph.test", {"CyouipicCmb1.cache"}, false},
+  };
+  pagestest::FastClock clock;
+  kv::SetClock(&clock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    kvtest::FixtureServer server;
+    std::string error;
+    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir(c.fixtures) + "routes.txt", &error)) << error;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    ProgramFolder folder;
+    folder.Ini("PROXY", "UseProxyFlag", "1");
+    folder.Ini("PROXY", "ProxyServerName", "127.0.0.1");
+    folder.Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
+    folder.Ini("WWWSERVER", c.addressKey, c.host);
+    NoteRecorder<CShisuConfDlg> index;
+    NoteRecorder<CWarningConfDlg> warnings;
+    NoteRecorder<CCyouipicConfDlg> tide;
+    CCategoryConfDlg* dlg = &index;
+    std::vector<std::string>* notes = &index.notes;
+    if (std::string(c.member) == "warnings") dlg = &warnings, notes = &warnings.notes;
+    if (std::string(c.member) == "tide level") dlg = &tide, notes = &tide.notes;
+    std::vector<Box> boxes;
+    RunModal(*dlg, boxes, [&] {
+      Click(*dlg, 1004);
+      EXPECT_EQ(kNote, Text(*dlg, 1011));
+    });
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    for (const char* list : c.lists)
+      EXPECT_EQ(pagestest::ReadBytes(pagestest::FixtureDir(c.fixtures) + "expected/" + list),
+                pagestest::ReadBytes(folder / list))
+          << list;
+    // Connection notices (900 to 903) leave the note as it was.
+    size_t shown = 0;
+    for (const std::string& n : *notes) {
+      if (n == kNote) continue;
+      ++shown;
+      EXPECT_EQ(c.prefixed, n.rfind("[", 0) == 0) << n;
+      EXPECT_NE(std::string::npos, n.find("済み..")) << n;
+    }
+    EXPECT_GT(shown, 0u);
+    server.Stop();
+  }
+  kv::SetClock(nullptr);
+}
 
 TEST(CategoryConfDlg, PinpointWalkShowsLevelAndNumber) {
   pagestest::FastClock clock;
@@ -296,7 +356,7 @@ TEST(CategoryConfDlg, PinpointWalkShowsLevelAndNumber) {
     folder.Ini("PROXY", "ProxyServerName", "127.0.0.1");
     folder.Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
     folder.Ini("WWWSERVER", "PinpointTabAddress", "www.pinpoint.test");
-    NoteRecorder dlg;
+    NoteRecorder<CPinpointConfDlg> dlg;
     std::vector<Box> boxes;
     RunModal(dlg, boxes, [&] {
       Click(dlg, 1004);
