@@ -102,10 +102,14 @@ inline std::string FixturePictures() { return pagestest::FixtureDir("pictures");
 struct PicturePagesTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
+  // A failed request waits out the client's pauses; the fast clock keeps
+  // those short.
+  pagestest::FastClock clock;
   std::unique_ptr<pagestest::Host> host;
 
   void SetUp() override {
     g_bActivated = 0;
+    kv::SetClock(&clock);
     std::string error;
     ASSERT_TRUE(server.LoadRoutes(FixturePictures() + "routes.txt", &error)) << error;
     ASSERT_TRUE(server.Start()) << server.LastError();
@@ -120,6 +124,7 @@ struct PicturePagesTest : ::testing::Test {
     host.reset();
     server.Stop();
     folder.reset();
+    kv::SetClock(nullptr);
     g_bActivated = 0;
   }
   // Creates `page` on a fresh host window and shows it.
@@ -136,8 +141,7 @@ struct PicturePagesTest : ::testing::Test {
     return p;
   }
   // The date label after a good fetch: the stamp the fetch stored, in
-  // display form. (The tests run on the real clock: a fast one would shorten
-  // the client's time-outs until a busy machine meets them.)
+  // display form (on the fast clock a slow fetch ends minutes later).
   CString StampShown(const char* section) const {
     std::string stamp = folder->ReadIni(section, "LastUpdate");
     EXPECT_EQ(stamp.size(), 14u);
