@@ -1,16 +1,13 @@
 #include "ImgCtl.h"
 
-#include <cerrno>
+#include "FileSys.h"
+
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include <stb_image.h>
 
-#include "Encoding.h"
 
 // A decoded picture: top-down rows of RGB bytes, no padding.
 struct ImgCtlPicture {
@@ -139,21 +136,6 @@ BYTE OverWhite(BYTE c, BYTE a) {
   return (BYTE)(((unsigned)c * a + 255u * (255u - a) + 127u) / 255u);
 }
 
-std::string OsPath(LPCSTR path) { return kv::Cp932ToUtf8(path ? path : ""); }
-
-bool WriteAll(int fd, const BYTE* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= (size_t)w;
-  }
-  return true;
-}
-
 void Put16(std::vector<BYTE>& v, size_t at, DWORD x) {
   v[at] = (BYTE)x;
   v[at + 1] = (BYTE)(x >> 8);
@@ -200,22 +182,9 @@ HIMGCTL ImgCtlLoadMemory(const BYTE* data, size_t size) {
 }
 
 HIMGCTL ImgCtlLoadFile(LPCSTR path) {
-  FILE* f = fopen(OsPath(path).c_str(), "rbe");
-  if (!f) return nullptr;
-  std::vector<BYTE> data;
-  BYTE buf[65536];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + got > (size_t)INT_MAX) {
-      fclose(f);
-      return nullptr;
-    }
-    data.insert(data.end(), buf, buf + got);
-  }
-  bool failed = ferror(f) != 0;
-  fclose(f);
-  if (failed) return nullptr;
-  return ImgCtlLoadMemory(data.data(), data.size());
+  std::string data;
+  if (!kv::ReadWholeFile(path, &data) || data.size() > (size_t)INT_MAX) return nullptr;
+  return ImgCtlLoadMemory(reinterpret_cast<const BYTE*>(data.data()), data.size());
 }
 
 BOOL ImgCtlBmpBytes(HIMGCTL pic, std::vector<BYTE>& out) {
@@ -254,23 +223,10 @@ BOOL ImgCtlBmpBytes(HIMGCTL pic, std::vector<BYTE>& out) {
 
 BOOL ImgCtlSaveBmp(LPCSTR bmpPath, HIMGCTL pic) {
   std::vector<BYTE> bytes;
-  if (!ImgCtlBmpBytes(pic, bytes)) return FALSE;
-  const std::string target = OsPath(bmpPath);
-  if (target.empty()) return FALSE;
-  static unsigned counter = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(getpid()) + "." + std::to_string(++counter);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return FALSE;
-  }
-  if (fd < 0) return FALSE;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
-  return ok ? TRUE : FALSE;
+  if (!ImgCtlBmpBytes(pic, bytes) || !bmpPath || !*bmpPath) return FALSE;
+  // Written beside the target and renamed over it, so a reader never sees
+  // half a picture.
+  return kv::WriteFileAtomic(bmpPath, std::string(bytes.begin(), bytes.end())) ? TRUE : FALSE;
 }
 
 void ImgCtlFree(HIMGCTL pic) { delete pic; }
