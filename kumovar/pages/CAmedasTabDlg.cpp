@@ -9,6 +9,7 @@ const char* const CAmedasTabDlg::kRegions[7] = {"北海道", "東北", "関東",
 
 BEGIN_MESSAGE_MAP(CAmedasTabDlg, CCategoryPageDlg)
   ON_BN_CLICKED(CCategoryPageDlg::IDC_GET_LATEST, &CAmedasTabDlg::OnGetLatest)
+  ON_BN_CLICKED(CAmedasTabDlg::IDC_MAIL, &CAmedasTabDlg::OnMail)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -61,6 +62,8 @@ void CAmedasTabDlg::OnGetLatest() {
   }
   RunFetch([this](CCommProc& proc) { return proc.GetAmedas(m_hWnd); });
 }
+
+void CAmedasTabDlg::OnMail() { HandOverMail(3, "添付ファイル：Amedas.gif\n"); }
 
 LRESULT CAmedasTabDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The page lays nothing out and leaves the activation flag to the others.

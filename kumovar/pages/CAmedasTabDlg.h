@@ -34,6 +34,8 @@ class CAmedasTabDlg : public CCategoryPageDlg {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   void OnGetLatest();
+  // The downloaded rain picture, Amedas.gif, goes with the mail.
+  void OnMail();
   // Every repaint reads the picture file again.
   void OnPaint();
   DECLARE_MESSAGE_MAP()

@@ -6,6 +6,7 @@
 
 BEGIN_MESSAGE_MAP(CJpegTabDlg, CCategoryPageDlg)
   ON_BN_CLICKED(CCategoryPageDlg::IDC_GET_LATEST, &CJpegTabDlg::OnGetLatest)
+  ON_BN_CLICKED(CJpegTabDlg::IDC_MAIL, &CJpegTabDlg::OnMail)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -42,6 +43,8 @@ void CJpegTabDlg::OnPaint() { ShowImage(); }
 void CJpegTabDlg::OnGetLatest() {
   RunFetch([this](CCommProc& proc) { return proc.GetJpeg(m_hWnd); });
 }
+
+void CJpegTabDlg::OnMail() { HandOverMail(4, "添付ファイル：00Latest.jpg\n"); }
 
 LRESULT CJpegTabDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The page lays nothing out and leaves the activation flag to the others.

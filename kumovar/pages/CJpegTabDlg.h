@@ -30,6 +30,8 @@ class CJpegTabDlg : public CCategoryPageDlg {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   void OnGetLatest();
+  // The downloaded photograph, 00Latest.jpg, goes with the mail.
+  void OnMail();
   // Every repaint reads the picture file again.
   void OnPaint();
   DECLARE_MESSAGE_MAP()

@@ -10,6 +10,7 @@ const char kSection[] = "SPAS_TAB";
 BEGIN_MESSAGE_MAP(CSpasTabDlg, CCategoryPageDlg)
   ON_BN_CLICKED(CCategoryPageDlg::IDC_GET_LATEST, &CSpasTabDlg::OnGetLatest)
   ON_CBN_SELCHANGE(CSpasTabDlg::IDC_MAP_LIST, &CSpasTabDlg::OnSelchangeMap)
+  ON_BN_CLICKED(CSpasTabDlg::IDC_MAIL, &CSpasTabDlg::OnMail)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -79,6 +80,8 @@ void CSpasTabDlg::OnGetLatest() {
     return ok;
   });
 }
+
+void CSpasTabDlg::OnMail() { HandOverMail(6, "添付ファイル：spas1.bmp\n"); }
 
 void CSpasTabDlg::LayoutControls(int cx, int) {
   if (!m_MailButton.GetSafeHwnd() || !m_MapList.GetSafeHwnd()) return;  // before the controls exist

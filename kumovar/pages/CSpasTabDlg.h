@@ -37,6 +37,8 @@ class CSpasTabDlg : public CCategoryPageDlg {
   BOOL FormatProgress(WPARAM code, LPARAM value, CString& text) override;
   void OnGetLatest();
   void OnSelchangeMap();
+  // The mail carries map 1, whichever map the page shows.
+  void OnMail();
   // Every repaint reads the map file again.
   void OnPaint();
   DECLARE_MESSAGE_MAP()

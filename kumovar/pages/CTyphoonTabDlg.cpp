@@ -12,6 +12,7 @@
 BEGIN_MESSAGE_MAP(CTyphoonTabDlg, CCategoryPageDlg)
   ON_BN_CLICKED(CCategoryPageDlg::IDC_GET_LATEST, &CTyphoonTabDlg::OnGetLatest)
   ON_CBN_SELCHANGE(CTyphoonTabDlg::IDC_ENTRY, &CTyphoonTabDlg::OnSelchangeEntry)
+  ON_BN_CLICKED(CTyphoonTabDlg::IDC_MAIL, &CTyphoonTabDlg::OnMail)
 END_MESSAGE_MAP()
 
 CTyphoonTabDlg::CTyphoonTabDlg(CWnd* pParent) : CCategoryPageDlg(IDD, pParent) {
@@ -91,6 +92,21 @@ BOOL CTyphoonTabDlg::ShowEntry() {
 }
 
 void CTyphoonTabDlg::OnSelchangeEntry() { ShowFromCache(); }
+
+void CTyphoonTabDlg::OnMail() {
+  CString png = EntryFile(m_EntryList.GetCurSel(), "png");
+  if (!kv::FileExists(png)) {
+    m_MailButton.EnableWindow(FALSE);
+    return;
+  }
+  // The mail dialog attaches typhoon.png; a copy that fails would send the
+  // previous entry's map, so the mail waits for a good copy.
+  if (!CopyFile(png, m_SystemConf.GetModuleDir() + "typhoon.png", FALSE)) {
+    ShowError("データファイルエラー");
+    return;
+  }
+  HandOverMail(7, "添付ファイル：typhoon.png\n");
+}
 
 void CTyphoonTabDlg::OnGetLatest() {
   // The frame's fetch, except that a good fetch reloads the list first and

@@ -42,6 +42,9 @@ class CTyphoonTabDlg : public CCategoryPageDlg {
   BOOL FormatProgress(WPARAM code, LPARAM value, CString& text) override;
   void OnGetLatest();
   void OnSelchangeEntry();
+  // The chosen entry's downloaded map, copied to typhoon.png, goes with the
+  // mail.
+  void OnMail();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -17,6 +17,7 @@
 #include "CButton.h"
 #include "CComboBox.h"
 #include "CStatic.h"
+#include "CSystemConf.h"
 #include "FixtureServer.h"
 #include "PagesTestUtil.h"
 
@@ -101,6 +102,8 @@ inline std::string FixturePictures() { return pagestest::FixtureDir("pictures");
 struct PicturePagesTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
+  // A failed request waits out the client's pauses; the fast clock keeps
+  // those short.
   pagestest::FastClock clock;
   std::unique_ptr<pagestest::Host> host;
 
@@ -137,13 +140,18 @@ struct PicturePagesTest : ::testing::Test {
     for (const auto& r : server.Requests()) p.push_back(r.path);
     return p;
   }
+  // The date label after a good fetch: the stamp the fetch stored, in
+  // display form (on the fast clock a slow fetch ends minutes later).
+  CString StampShown(const char* section) const {
+    std::string stamp = folder->ReadIni(section, "LastUpdate");
+    EXPECT_EQ(stamp.size(), 14u);
+    return CString("データ取得日時　") + CSystemConf::StampToDisplay(stamp.c_str());
+  }
   // The page's screenshot, saved into the build folder for a look.
   static void SaveShot(CWnd& page, const char* name) {
     QImage shot = pagestest::Shot(page.GetWidget());
     EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-" + name + ".png", "PNG"));
   }
 };
-
-const char kStampShown[] = "データ取得日時　2011年 4月 8日　07:30";
 
 }  // namespace pictpages

@@ -41,7 +41,7 @@ TEST_F(SinglePicturePagesTest, SatelliteFetchShowsItsProgressThenThePicture) {
   EXPECT_EQ(last, CString("100% 済み..  ") + size + " / " + size + " byte");
 
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
-  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(pictpages::kStampShown));
+  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), StampShown("JPEG_TAB"));
   EXPECT_EQ(ShownOn(page.Picture()), Solid(16, 12, QColor("#c83232")));
   EXPECT_TRUE(page.Enabled(CJpegTabDlg::IDC_MAIL));
 }
@@ -125,7 +125,7 @@ TEST_F(SinglePicturePagesTest, RegionIsStoredOnlyWhenAFetchStarts) {
     EXPECT_EQ(folder->ReadIni("AMEDAS_TAB", "ComboValue"), "2");
     // kanto_rain.gif: 12 x 8, blue 100 + 2 x 20.
     EXPECT_EQ(ShownOn(page.Picture()), Solid(12, 8, QColor(0x32, 0x32, 0x8c)));
-    EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(pictpages::kStampShown));
+    EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), StampShown("AMEDAS_TAB"));
     EXPECT_TRUE(page.Enabled(CAmedasTabDlg::IDC_MAIL));
   }
 }

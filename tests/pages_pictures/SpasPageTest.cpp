@@ -62,7 +62,7 @@ TEST_F(SpasPageTest, FetchRunsThroughTheEightPhasesThenShowsMapOne) {
   EXPECT_EQ(page.MapList().GetCurSel(), 0);
   EXPECT_EQ(ShownOn(page.Picture()), Solid(31, 20, MapColour(1)));
   EXPECT_TRUE(page.Enabled(CSpasTabDlg::IDC_MAIL));
-  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(pictpages::kStampShown));
+  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), StampShown("SPAS_TAB"));
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
 }
 

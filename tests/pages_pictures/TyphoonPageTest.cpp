@@ -67,7 +67,7 @@ TEST_F(TyphoonPageTest, FetchShowsItsStepsThenTheFirstEntry) {
   EXPECT_EQ(ShownOn(page.Picture()), Solid(20, 10, QColor("#20a020")));
   EXPECT_EQ(page.Browser().GetLocationURL(), CString((*folder / "typhoon.0.html").c_str()));
   EXPECT_TRUE(page.Enabled(CTyphoonTabDlg::IDC_MAIL));
-  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(pictpages::kStampShown));
+  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), StampShown("TYPHOON_TAB"));
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
 
   // The user picks the second typhoon.
