@@ -3,6 +3,8 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <QRegularExpressionValidator>
 #include <QTextBlock>
 
@@ -45,6 +47,25 @@ BOOL CEdit::SetReadOnly(BOOL readOnly) {
 void CEdit::LimitText(int maxBytes) {
   // The limit counts characters here; the programs use it for ASCII fields.
   if (auto* e = qobject_cast<QLineEdit*>(GetWidget())) e->setMaxLength(maxBytes > 0 ? maxBytes : 32767);
+  // A multi-line edit has no limit of its own: what the user types past the
+  // limit is cut off again, the cursor kept at the end of what remains.
+  if (auto* m = qobject_cast<QPlainTextEdit*>(GetWidget())) {
+    const bool connected = m->property("kvLimit").isValid();
+    m->setProperty("kvLimit", maxBytes > 0 ? maxBytes : 32767);
+    if (connected) return;
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m] {
+      const int limit = m->property("kvLimit").toInt();
+      const QString text = m->toPlainText();
+      if (text.size() <= limit) return;
+      QTextCursor c = m->textCursor();
+      const int at = std::min(c.position(), limit);
+      QSignalBlocker quiet(m);
+      m->setPlainText(text.left(limit));
+      c = m->textCursor();
+      c.setPosition(at);
+      m->setTextCursor(c);
+    });
+  }
 }
 
 void CEdit::SetSel(int start, int end, BOOL) {
