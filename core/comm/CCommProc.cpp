@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "CCacheFile.h"
 #include "CCodeConv.h"
 #include "CCommHttp.h"
 #include "FileSys.h"
@@ -20,6 +21,20 @@ void CCommProc::Init() {
 }
 
 CString CCommProc::ModulePath(const char* name) const { return m_SystemConf.GetModuleDir() + name; }
+
+BOOL CCommProc::StoreAreaList(const char* cacheName, int count, const CString& text) {
+  if (count == 0) {
+    m_strErrorMsg = "データがありません";
+    return FALSE;
+  }
+  CCacheFile cache(ModulePath(cacheName));
+  cache.Add(text);
+  if (!cache.Commit()) {
+    m_strErrorMsg = "データファイルエラー";
+    return FALSE;
+  }
+  return TRUE;
+}
 
 BOOL CCommProc::RequestFileNames(const char* stem, int nMode, const char* rawExt, RequestFiles* files) const {
   CString base;

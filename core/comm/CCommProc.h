@@ -129,6 +129,11 @@ class CCommProc {
   BOOL RequestFileNames(const char* stem, int nMode, const char* rawExt, RequestFiles* files) const;
   // A file of the program folder.
   CString ModulePath(const char* name) const;
+  // Replaces the area list `cacheName` of the program folder with `count`
+  // lines of `text`, only when at least one area was read; otherwise the old
+  // list stays. Sets the error text and returns FALSE when nothing was read
+  // or the list cannot be written.
+  BOOL StoreAreaList(const char* cacheName, int count, const CString& text);
 
   // Sets up the client as every operation does: the full request log (the old
   // log deleted), the program's proxy with its authorization when it is on,

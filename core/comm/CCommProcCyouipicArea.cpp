@@ -3,7 +3,6 @@
 // dialog runs it; it lives apart so that a program that never fetches point
 // lists (KVtimer) does not link it. The list is replaced only by a complete
 // new one.
-#include "CCacheFile.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CCyouipicPage.h"
@@ -32,15 +31,5 @@ BOOL CCommProc::GetCyouipicAreaList(HWND hWnd) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }
-  if (list.count == 0) {
-    m_strErrorMsg = "データがありません";
-    return FALSE;
-  }
-  CCacheFile cache(ModulePath("CyouipicCmb1.cache"));
-  cache.Add(list.text);
-  if (!cache.Commit()) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  return TRUE;
+  return StoreAreaList("CyouipicCmb1.cache", list.count, list.text);
 }

@@ -1,7 +1,6 @@
 // The area list of the warnings and advisories, WarningDlg1.cache: one line
 // per area link of the warnings index page. Only the warnings settings
 // dialog runs it. The list is replaced only by a complete new one.
-#include "CCacheFile.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -30,15 +29,5 @@ BOOL CCommProc::GetWarningAreaList(HWND hWnd) {
     CWarningPage::ScanAreaList(resPath, &list);
   } catch (CFileException&) {
   }
-  if (list.count == 0) {
-    m_strErrorMsg = "データがありません";
-    return FALSE;
-  }
-  CCacheFile cache(ModulePath("WarningDlg1.cache"));
-  cache.Add(list.text);
-  if (!cache.Commit()) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  return TRUE;
+  return StoreAreaList("WarningDlg1.cache", list.count, list.text);
 }

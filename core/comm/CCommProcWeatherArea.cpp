@@ -1,7 +1,6 @@
 // The area list of the weekly forecast, WeatherDlg.cache: one line per area
 // of the national forecast index page. Only the weekly settings dialog runs
 // it. The list is replaced only by a complete new one.
-#include "CCacheFile.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -35,16 +34,5 @@ BOOL CCommProc::GetWeatherAreaList(HWND hWnd) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }
-  // The list is replaced only by a complete new one.
-  if (list.count == 0) {
-    m_strErrorMsg = "データがありません";
-    return FALSE;
-  }
-  CCacheFile cache(ModulePath("WeatherDlg.cache"));
-  cache.Add(list.text);
-  if (!cache.Commit()) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  return TRUE;
+  return StoreAreaList("WeatherDlg.cache", list.count, list.text);
 }
