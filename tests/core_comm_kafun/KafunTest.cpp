@@ -10,6 +10,7 @@
 
 #include "CCommProc.h"
 #include "CommMessages.h"
+#include "CategoryTest.h"
 #include "CommTestUtil.h"
 #include "Encoding.h"
 #include "FixtureServer.h"
@@ -36,47 +37,13 @@ std::string Saved(const std::string& utf8) {
   return out;
 }
 
-class KafunTest : public ::testing::Test {
+class KafunTest : public commtest::CategoryTest {
  protected:
-  void SetUp() override {
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    LoadRoutes();
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    NewFolder();
-  }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  void LoadRoutes() {
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("kafun") + "routes.txt", &error)) << error;
-  }
-  void NewFolder() {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "KafunTabAddress", kHost);
-    server.ClearRequests();
-  }
-  std::vector<std::string> RequestLines() const {
-    std::vector<std::string> lines;
-    for (const auto& r : server.Requests()) lines.push_back(r.requestLine);
-    return lines;
+  KafunTest() : CategoryTest("kafun") {}
+  void ConfigureFolder(ProgramFolder& f) override {
+    f.Ini("WWWSERVER", "KafunTabAddress", kHost);
   }
   static std::string Get(const std::string& path) { return "GET http://" + std::string(kHost) + path + " HTTP/1.0"; }
-
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
-
- private:
-  commtest::FastClock m_clock;
 };
 
 // Both modes save the same page, style sheet and stamp; mode 1 names its

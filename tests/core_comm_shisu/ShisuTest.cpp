@@ -9,6 +9,7 @@
 
 #include "CCommProc.h"
 #include "CommMessages.h"
+#include "CategoryTest.h"
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
 
@@ -39,53 +40,19 @@ std::string WithoutLines(const std::string& page, const std::string& what, int c
   return page.substr(0, start) + page.substr(end);
 }
 
-class ShisuTest : public ::testing::Test {
+class ShisuTest : public commtest::CategoryTest {
  protected:
-  void SetUp() override {
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    LoadRoutes();
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    NewFolder();
-  }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  void LoadRoutes() {
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("shisu") + "routes.txt", &error)) << error;
-  }
-  void NewFolder() {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "ShisuTabAddress", kHost);
-    folder->Ini("SHISU_TAB", "Combo1Index00", "1");
-    folder->Ini("SHISU_TAB", "Combo2Index00", "0");
-    server.ClearRequests();
+  ShisuTest() : CategoryTest("shisu") {}
+  void ConfigureFolder(ProgramFolder& f) override {
+    f.Ini("WWWSERVER", "ShisuTabAddress", kHost);
+    f.Ini("SHISU_TAB", "Combo1Index00", "1");
+    f.Ini("SHISU_TAB", "Combo2Index00", "0");
   }
   void PutAreaLists() {
     WriteBytes(*folder / "ShisuDlg1.cache", Expected("ShisuDlg1.cache"));
     WriteBytes(*folder / "ShisuDlg2.cache", Expected("ShisuDlg2.cache"));
   }
-  std::vector<std::string> RequestLines() const {
-    std::vector<std::string> lines;
-    for (const auto& r : server.Requests()) lines.push_back(r.requestLine);
-    return lines;
-  }
   static std::string Get(const std::string& path) { return "GET http://" + std::string(kHost) + path + " HTTP/1.0"; }
-
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
-
- private:
-  commtest::FastClock m_clock;
 };
 
 // Only links after the heading and before "/Local_Link" are listed, the first

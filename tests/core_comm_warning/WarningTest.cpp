@@ -10,6 +10,7 @@
 
 #include "CCommProc.h"
 #include "CommMessages.h"
+#include "CategoryTest.h"
 #include "CommTestUtil.h"
 #include "Encoding.h"
 #include "FixtureServer.h"
@@ -29,49 +30,15 @@ const char* const kPage = "/weather/jp/keihou/13/319.html";
 
 std::string Expected(const std::string& name) { return ReadBytes(FixtureDir("warning") + "expected/" + name); }
 
-class WarningTest : public ::testing::Test {
+class WarningTest : public commtest::CategoryTest {
  protected:
-  void SetUp() override {
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    LoadRoutes();
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    NewFolder();
-  }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  void LoadRoutes() {
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("warning") + "routes.txt", &error)) << error;
-  }
-  void NewFolder() {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "WarningTabAddress", kHost);
-    folder->Ini("WARNING_TAB", "Combo1Index00", "2");
-    server.ClearRequests();
+  WarningTest() : CategoryTest("warning") {}
+  void ConfigureFolder(ProgramFolder& f) override {
+    f.Ini("WWWSERVER", "WarningTabAddress", kHost);
+    f.Ini("WARNING_TAB", "Combo1Index00", "2");
   }
   void PutAreaList() { WriteBytes(*folder / "WarningDlg1.cache", Expected("WarningDlg1.cache")); }
-  std::vector<std::string> RequestLines() const {
-    std::vector<std::string> lines;
-    for (const auto& r : server.Requests()) lines.push_back(r.requestLine);
-    return lines;
-  }
   static std::string Get(const std::string& path) { return "GET http://" + std::string(kHost) + path + " HTTP/1.0"; }
-
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
-
- private:
-  commtest::FastClock m_clock;
 };
 
 // Only the first link of a line between the list markers is listed, under the
