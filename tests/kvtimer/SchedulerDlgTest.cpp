@@ -179,7 +179,7 @@ TEST_F(SchedulerTest, CloseFromAnotherProcessEndsLikeQuit) {
     // Through the message socket of the published handle, as the updater sends it.
     HWND published = kv::LongToHandle(std::atol(Handle().c_str()));
     ASSERT_TRUE(kv::PostRemoteMessage(published, WM_CLOSE, 0, 0));
-    EXPECT_TRUE(kvtest::WaitFor([&] { return d.IsModalEnded(); }, 3000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return d.IsModalEnded(); }));
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(Handle(), "0");
@@ -207,7 +207,7 @@ TEST_F(SchedulerTest, OpenMainStartsTheMainProgramAndAboutShowsTheVersion) {
     m_choices = {112};
     d.SendMessage(101, 0, WM_LBUTTONDOWN);
     Pump();
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
 
     // The version from the tray menu and from the system command.
     m_choices = {16};

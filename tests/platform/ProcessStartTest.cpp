@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
 
 #include "PlatformTestUtil.h"
 #include "Process.h"
+#include "Wait.h"
 
 using kvtest::TempDir;
 
@@ -38,7 +37,8 @@ TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
   std::string params = "echo-args " + out + " \"two words\" 山田 ;rm -rf x $(id)";
   HINSTANCE r = ShellExecute(nullptr, "open", KV_PLATFORM_HELPER, params.c_str(), dir.Path().c_str(), SW_SHOW);
   ASSERT_GT((intptr_t)r, 32);
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The program writes its file under another name and renames it when done.
+  ASSERT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(out); }));
   std::string cwd = dir.Path();
   cwd.pop_back();
   // The program sees UTF-8 arguments, as every program of the system does.
