@@ -21,6 +21,7 @@
 #include "CWinApp.h"
 #include "Clock.h"
 #include "NamedMutex.h"
+#include "Process.h"
 #include "ProgramFolder.h"
 #include "ProgramTestUtil.h"
 #include "RemoteMsg.h"
@@ -203,11 +204,17 @@ TEST_F(SchedulerTest, OpenMainStartsTheMainProgramAndAboutShowsTheVersion) {
     Pump();
     EXPECT_EQ(m_requests, 2);
 
+    // A main program that ends at once (as a second copy does) is reaped:
+    // no zombie stays under the scheduler.
     kvtest::WriteStandIn(m_folder, "Kumovar");
     m_choices = {112};
     d.SendMessage(101, 0, WM_LBUTTONDOWN);
     Pump();
     EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+    const pid_t started = (pid_t)std::atol(kvtest::ReadText(m_folder + "pids-Kumovar.txt").c_str());
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(kv::WaitUntilReaped(started, 10000));
+    EXPECT_EQ(kill(started, 0), -1) << "a zombie would still answer";
 
     // The version from the tray menu and from the system command.
     m_choices = {16};
