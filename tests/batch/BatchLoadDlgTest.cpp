@@ -150,10 +150,10 @@ TEST_F(BatchTest, StartUpBatchOfEachFlagAloneFetchesItsCategory) {
   std::string error;
   ASSERT_TRUE(server.LoadFixtureTree(KV_SOURCE_DIR "/tests/fixtures", &error)) << error;
   kv::SetProgramFolderForTest(folder->Path().c_str(), "Kumovar");
-  // A clock that runs fast, so that a reply without a length ends (a second
-  // after its last block) without a second of real time.
-  commtest::FastClock fast;
-  kv::SetClock(&fast);
+  // The paced clock: a reply without a length ends a second after its last
+  // block once the server has settled, without a second of real time.
+  kvtest::PacedClock paced;
+  kv::SetClock(&paced);
   // The lists the settings dialogs fetch, and the region list that ships.
   const struct {
     const char* category;
