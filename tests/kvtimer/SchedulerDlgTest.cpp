@@ -287,7 +287,7 @@ TEST_F(SchedulerTest, EveryMenuCommandDoesItsJob) {
       EXPECT_EQ(inMenu, inTable);
     }
     if (c.effect == StartsMain) ++starts;
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == starts; }, 5000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == starts; }));
     EXPECT_EQ(ended, c.effect == Ends);
     EXPECT_EQ(opened, c.effect == OpensSettings ? std::vector<UINT>{141}
                       : c.effect == OpensAbout  ? std::vector<UINT>{100}
