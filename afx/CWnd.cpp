@@ -91,10 +91,7 @@ class WndEventFilter : public QObject {
         break;
       case QEvent::WindowActivate:
       case QEvent::WindowDeactivate:
-        if (w->isWindow()) {
-          WPARAM state = ev->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
-          ::SendMessage(m_wnd->m_hWnd, WM_ACTIVATE, MAKEWPARAM(state, w->isMinimized() ? 1 : 0), 0);
-        }
+        if (w->isWindow()) m_wnd->ReportActivation(ev->type() == QEvent::WindowActivate);
         break;
       case QEvent::WindowStateChange:
         m_wnd->ReportSize(true);  // a minimise or maximise is reported even at the same size
@@ -157,6 +154,10 @@ struct CWnd::Impl {
   // then, so the rectangle is applied again once the window is shown.
   bool hasPendingRect = false;
   QRect pendingRect;
+  // A top-level window's first show, and the activation state last reported
+  // (the platform's own activation may follow the one the first show made).
+  bool shown = false;
+  bool active = false;
 };
 
 // ---- construction and handles -------------------------------------------
@@ -494,6 +495,13 @@ void CWnd::ReportSize(bool always) {
   ::SendMessage(m_hWnd, WM_SIZE, type, MAKELPARAM(s.width(), s.height()));
 }
 
+void CWnd::ReportActivation(bool active) {
+  QWidget* w = GetWidget();
+  if (!w || !m_hWnd || active == m_impl->active) return;
+  m_impl->active = active;
+  ::SendMessage(m_hWnd, WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, w->isMinimized() ? 1 : 0), 0);
+}
+
 void CWnd::ScheduleSizeMoveEnd() {
   if (!m_impl->sizeMoveTimer) {
     m_impl->sizeMoveTimer = std::make_unique<QTimer>();
@@ -540,6 +548,18 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       nCmdShow != SW_SHOWMINIMIZED) {
     QRect r = m_impl->pendingRect;
     MoveWindow(r.x(), r.y(), r.width(), r.height());
+  }
+  // The first show of a top-level window makes it the active window and
+  // then reports its size once more, as the platform's first show does, so
+  // a window that lays itself out only once it has been activated is laid
+  // out before the user sees it (whether or not a window manager activates
+  // it later).
+  bool activates = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_MINIMIZE &&
+                   nCmdShow != SW_SHOWMINIMIZED;
+  if (w->isWindow() && !m_impl->shown && activates && m_hWnd) {
+    m_impl->shown = true;
+    ReportActivation(true);
+    ReportSize(true);
   }
   return was;
 }
