@@ -24,8 +24,6 @@ namespace kv::textfit {
 
 namespace {
 
-std::string FixturePath(const std::string& below) { return std::string(KV_SOURCE_DIR) + "/tests/fixtures/" + below; }
-
 void MakeParent(const std::string& path) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
 }
@@ -70,16 +68,24 @@ void CheckRun::Ini(const char* section, const char* key, const std::string& valu
   WritePrivateProfileString(section, key, value.c_str(), (m_folder + "Kumovar.ini").c_str());
 }
 
-void CheckRun::Fixture(const std::string& from, const std::string& to) const {
+void CheckRun::SourceFile(const std::string& from, const std::string& to) {
   MakeParent(m_folder + to);
-  std::filesystem::copy_file(FixturePath(from), m_folder + to, std::filesystem::copy_options::overwrite_existing);
+  std::error_code ec;
+  std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/" + from, m_folder + to,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    std::fprintf(stderr, "textfit: cannot copy %s: %s\n", from.c_str(), ec.message().c_str());
+    ++m_unexpected;
+  }
 }
 
-void CheckRun::FixturePicture(const std::string& from, const std::string& to) const {
+void CheckRun::FixturePicture(const std::string& from, const std::string& to) {
   MakeParent(m_folder + to);
-  QImage image(QString::fromStdString(FixturePath(from)));
-  if (image.isNull() || !image.save(QString::fromStdString(m_folder + to), "BMP"))
+  QImage image(QString::fromStdString(std::string(KV_SOURCE_DIR) + "/tests/fixtures/" + from));
+  if (image.isNull() || !image.save(QString::fromStdString(m_folder + to), "BMP")) {
     std::fprintf(stderr, "textfit: cannot make %s from %s\n", to.c_str(), from.c_str());
+    ++m_unexpected;
+  }
 }
 
 void CheckRun::CheckTemplates(const char* table) {

@@ -30,10 +30,12 @@ class CheckRun {
   // The program folder, with a trailing "/".
   const std::string& Folder() const { return m_folder; }
   void Ini(const char* section, const char* key, const std::string& value) const;
+  // Copies a file of the source tree (path below it) into the program folder.
+  void SourceFile(const std::string& from, const std::string& to);
   // Copies a file of tests/fixtures (path below it) into the program folder.
-  void Fixture(const std::string& from, const std::string& to) const;
+  void Fixture(const std::string& from, const std::string& to) { SourceFile("tests/fixtures/" + from, to); }
   // Converts a fixture picture into a BMP file of the program folder.
-  void FixturePicture(const std::string& from, const std::string& to) const;
+  void FixturePicture(const std::string& from, const std::string& to);
 
   // Opens every dialog template of the resource table `table` as a plain
   // dialog and measures its controls as the template gives them.

@@ -127,7 +127,7 @@ void FillProgramFolder(CheckRun& run) {
   run.Ini("KAFUN_TAB", "SelectedTabIndex", "4");
   run.Ini("KAFUN_TAB", "LastUpdate04", kStamp);
 
-  run.Fixture("anime/AnimeCmb1.cache", "AnimeCmb1.cache");
+  run.SourceFile("res/kumovar/AnimeCmb1.cache", "AnimeCmb1.cache");  // the region list the program ships
   run.Fixture("anime/expected/AnimeCmb2.cache", "AnimeCmb2.cache");
   run.Fixture("anime/expected/AnimeCmb2s.cache", "AnimeCmb2s.cache");
   run.Ini("ANIME_TAB", "LastUpdate", kStamp);
