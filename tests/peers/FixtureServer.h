@@ -32,6 +32,7 @@ enum class Fault {
   ProxyAuth,   // "407" challenge until the request carries the proxy credentials
   CloseEarly,  // send `faultAfter` bytes of the reply, then close
   Stall,       // send `faultAfter` bytes of the reply, then hold the connection until Stop
+  Hold,        // send `faultAfter` bytes of the reply, then wait for Release: the rest follows
   Reset,       // send `faultAfter` bytes of the reply, then reset the connection
 };
 
@@ -92,6 +93,9 @@ class FixtureServer {
   // Every routes.txt directly under `folder` or in its sub-folders (one level).
   bool LoadFixtureTree(const std::string& folder, std::string* error);
   void SetFault(const std::string& host, const std::string& path, Fault fault, size_t after = 0);
+  // Every reply held (Fault::Hold) now goes on with its remaining bytes and
+  // closes; replies that arrive later are held again.
+  void Release();
   // The credentials a ProxyAuth route accepts; empty user: none (an endless challenge).
   void SetProxyCredentials(const std::string& user, const std::string& password);
 
@@ -124,6 +128,9 @@ class FixtureServer {
   std::function<void(const RecordedRequest&)> m_observer;
   std::vector<int> m_connFds;  // open connections, each served by a detached thread
   std::condition_variable m_idle;
+  unsigned m_releases = 0;  // count of Release calls
+  bool m_stopping = false;
+  std::condition_variable m_released;
 };
 
 }  // namespace kvtest
