@@ -107,6 +107,9 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   bool Started() const { return m_pid > 0; }
+  void Signal(int sig) {
+    if (m_pid > 0 && !m_done) kill(m_pid, sig);
+  }
   // Exit status, or -1 when it still runs after `ms`.
   int Wait(int ms) {
     for (int waited = 0; waited <= ms; waited += 10) {
