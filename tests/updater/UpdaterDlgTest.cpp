@@ -27,6 +27,32 @@ void Pump() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
+// The scheduler as the test plays it: a message target standing for its
+// window, its lock, and whether a close ends it at once.
+struct FakeScheduler {
+  HANDLE mutex = nullptr;
+  HWND window = nullptr;
+  int closes = 0;
+  bool endsOnClose;
+  explicit FakeScheduler(bool running, bool endsAtClose = true) : endsOnClose(endsAtClose) {
+    if (running) mutex = CreateMutex(nullptr, TRUE, "KVtimer");
+    window = CreateMessageTarget([this](UINT msg, WPARAM, LPARAM) -> LRESULT {
+      if (msg != WM_CLOSE) return 0;
+      ++closes;
+      if (endsOnClose) End();
+      return 0;
+    });
+  }
+  ~FakeScheduler() {
+    End();
+    DestroyMessageTarget(window);
+  }
+  void End() {
+    if (mutex) CloseHandle(mutex);
+    mutex = nullptr;
+  }
+};
+
 class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,6 +77,12 @@ class UpdaterTest : public ::testing::Test {
     WritePrivateProfileString("SYSTEM", "KVtimerWinHandle", std::to_string(h).c_str(), (m_folder + "Kumovar.ini").c_str());
   }
   void MakeFolder(const std::string& rel) { ASSERT_TRUE(CreateDirectory((m_folder + rel).c_str(), nullptr)); }
+  // A file waits in Update/ and `scheduler` has published its handle.
+  void PublishAndWait(const FakeScheduler& scheduler) {
+    SetHandle(kv::HandleToLong(scheduler.window));
+    MakeFolder("Update");
+    kvtest::WriteText(m_folder + "Update/data.txt", "new");
+  }
   // Waits for the started programs, then a moment more so a start that
   // should not happen would have shown.
   void ExpectStarts(int kumovar, int kvtimer) {
@@ -77,32 +109,6 @@ TEST_F(UpdaterTest, WaitingFilesArePlainFilesOfTheFolder) {
   kvtest::WriteText(update + "/Kumovar", "new");
   EXPECT_TRUE(CUpdaterDlg::HasUpdateFiles(update.c_str()));
 }
-
-// The scheduler as the test plays it: a message target standing for its
-// window, its lock, and whether a close ends it at once.
-struct FakeScheduler {
-  HANDLE mutex = nullptr;
-  HWND window = nullptr;
-  int closes = 0;
-  bool endsOnClose = true;
-  explicit FakeScheduler(bool running) {
-    if (running) mutex = CreateMutex(nullptr, TRUE, "KVtimer");
-    window = CreateMessageTarget([this](UINT msg, WPARAM, LPARAM) -> LRESULT {
-      if (msg != WM_CLOSE) return 0;
-      ++closes;
-      if (endsOnClose) End();
-      return 0;
-    });
-  }
-  ~FakeScheduler() {
-    End();
-    DestroyMessageTarget(window);
-  }
-  void End() {
-    if (mutex) CloseHandle(mutex);
-    mutex = nullptr;
-  }
-};
 
 TEST_F(UpdaterTest, InstallClosesTheSchedulerAndRestartsItWhenItsHandleWasSet) {
   struct Case {
@@ -163,11 +169,8 @@ TEST_F(UpdaterTest, InstallClosesTheSchedulerAndRestartsItWhenItsHandleWasSet) {
 // that is over. The updater waits for it with its window shown: nothing is
 // installed or started while it runs, however long, up to the limit.
 TEST_F(UpdaterTest, BusySchedulerIsWaitedForUntilItHasEnded) {
-  MakeFolder("Update");
-  kvtest::WriteText(m_folder + "Update/data.txt", "new");
-  FakeScheduler scheduler(true);
-  scheduler.endsOnClose = false;
-  SetHandle(kv::HandleToLong(scheduler.window));
+  FakeScheduler scheduler(true, false);
+  PublishAndWait(scheduler);
   CUpdaterDlg dlg;
   Run(dlg, [&](CUpdaterDlg& d) {
     Pump();
@@ -209,11 +212,8 @@ TEST_F(UpdaterTest, SchedulerStillRunningAtTheLimit) {
   for (bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "another scheduler took its place" : "the old one ends");
     SetUp();
-    MakeFolder("Update");
-    kvtest::WriteText(m_folder + "Update/data.txt", "new");
-    FakeScheduler scheduler(true);
-    scheduler.endsOnClose = false;
-    SetHandle(kv::HandleToLong(scheduler.window));
+    FakeScheduler scheduler(true, false);
+    PublishAndWait(scheduler);
     CUpdaterDlg dlg;
     Run(dlg, [&](CUpdaterDlg& d) {
       Pump();

@@ -99,15 +99,19 @@ class UpdaterProgram : public ::testing::Test {
     WritePrivateProfileString(section, key, value.c_str(), (m_folder + "Kumovar.ini").c_str());
   }
   bool Published() { return !Handle().empty() && Handle() != "0"; }
+  // An update waits: a data file and a new scheduler program, which replaces
+  // the closed one.
+  void WaitingUpdate() {
+    ASSERT_TRUE(CreateDirectory((m_folder + "Update").c_str(), nullptr));
+    kvtest::WriteText(m_folder + "Kumovar.Release.note", "old");
+    kvtest::WriteText(m_folder + "Update/Kumovar.Release.note", "new");
+    kvtest::CopyProgram(KV_KVTIMER_EXE, m_folder + "Update/KVtimer");
+  }
   std::string m_folder;
 };
 
 TEST_F(UpdaterProgram, ClosesTheSchedulerInstallsAndStartsBothPrograms) {
-  ASSERT_TRUE(CreateDirectory((m_folder + "Update").c_str(), nullptr));
-  kvtest::WriteText(m_folder + "Kumovar.Release.note", "old");
-  kvtest::WriteText(m_folder + "Update/Kumovar.Release.note", "new");
-  // A new scheduler program waits as well: it replaces the closed one.
-  kvtest::CopyProgram(KV_KVTIMER_EXE, m_folder + "Update/KVtimer");
+  WaitingUpdate();
 
   kvtest::Process scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
   ASSERT_TRUE(WaitFor([&] { return Published(); }, 15000));
@@ -151,10 +155,7 @@ TEST_F(UpdaterProgram, BusySchedulerIsWaitedForAndOneRunsAfterTheUpdate) {
       kvtest::CopyProgram(KV_SCHEDULER_AT_SETTINGS_EXE, m_folder + "KVtimer");
       Ini("AUTO_REC", "IconUseFlag", "0");
     }
-    ASSERT_TRUE(CreateDirectory((m_folder + "Update").c_str(), nullptr));
-    kvtest::WriteText(m_folder + "Kumovar.Release.note", "old");
-    kvtest::WriteText(m_folder + "Update/Kumovar.Release.note", "new");
-    kvtest::CopyProgram(KV_KVTIMER_EXE, m_folder + "Update/KVtimer");
+    WaitingUpdate();
 
     kvtest::Process scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
     ASSERT_TRUE(WaitFor([&] { return Published(); }, 15000));
