@@ -134,11 +134,13 @@ void CUpdaterDlg::Finish(Scheduler scheduler) {
 void CUpdaterDlg::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kTimerScheduler) {
     Scheduler scheduler = SchedulerNow();
+    bool waiting = scheduler == Scheduler::Running;
     if (m_phase == Phase::Closing) {
-      if (scheduler == Scheduler::Running && timeGetTime() - m_dwCloseSent < kSchedulerEndLimitMs) return;
-      KillTimer(kTimerScheduler);
-      SetTimer(kTimerInstall, 3000);
-    } else if (scheduler != Scheduler::Running) {
+      if (!waiting || timeGetTime() - m_dwCloseSent >= kSchedulerEndLimitMs) {
+        KillTimer(kTimerScheduler);
+        SetTimer(kTimerInstall, 3000);
+      }
+    } else if (!waiting) {
       KillTimer(kTimerScheduler);
       Finish(scheduler);
     }
