@@ -19,12 +19,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "ArchiveTool.h"
 #include "FixtureServer.h"
 #include "Profile.h"
 #include "UpdateSite.h"
+#include "Wait.h"
 
 using Names = std::vector<std::string>;
 using Files = std::map<std::string, std::string>;
@@ -38,7 +38,6 @@ const std::string kStep = KV_UPDATE_STEP;
 const std::string kSign = KV_SIGN_TOOL;
 const std::string kTestSecret = KV_SOURCE_DIR "/tests/core_update/data/test-update-secret.key";
 const std::string kDownload = "/authors/kvdev/download/";
-const auto kDeadline = std::chrono::seconds(60);
 
 // update_step as a child process.
 class Step {
@@ -99,7 +98,7 @@ class Site {
   void Release() { m_server.Release(); }
   bool WaitForRequest(const std::string& name) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_arrived.wait_for(lock, kDeadline, [&] {
+    return m_arrived.wait_for(lock, std::chrono::milliseconds(kvtest::kGuardMs), [&] {
       return std::find(m_paths.begin(), m_paths.end(), kDownload + name) != m_paths.end();
     });
   }
@@ -153,17 +152,6 @@ class UpdateInterruptionTest : public ::testing::Test {
     site.Serve(name + ".sig", ziptest::ReadFile(zip + ".sig"));
     ziptest::WriteFile(Path("KV.Release.txt"), "1.60\r\n" + name + "\r\nnotes\r\n");
   }
-  // Waits until `pred` holds for the files of the program folder.
-  template <typename Pred>
-  bool WaitForFiles(Pred pred) {
-    auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
   ziptest::TempDir m_dir;
   std::string m_archive;
 };
@@ -243,7 +231,7 @@ TEST_F(UpdateInterruptionTest, KilledDownloadInstallsNothingOfIt) {
       if (c.stalled) {
         ASSERT_TRUE(site.WaitForRequest(c.stalled));
         if (c.stallAfter) {
-          ASSERT_TRUE(WaitForFiles([&] { return ziptest::ReadFile(Path("Update.work/http.res")).size() > 0; }));
+          ASSERT_TRUE(kvtest::WaitUntil([&] { return ziptest::ReadFile(Path("Update.work/http.res")).size() > 0; }));
         }
         download.Kill();
       }

@@ -70,7 +70,7 @@ class SilentServer {
   uint16_t Port() const { return m_server.Port(); }
   bool WaitForRequest() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_held > 0; });
+    return m_changed.wait_for(lock, std::chrono::milliseconds(kvtest::kGuardMs), [this] { return m_held > 0; });
   }
   void Release() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -113,23 +113,23 @@ class UpdaterProgram : public ::testing::Test {
 TEST_F(UpdaterProgram, ClosesTheSchedulerInstallsAndStartsBothPrograms) {
   WaitingUpdate();
 
-  kvtest::Process scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
-  ASSERT_TRUE(WaitFor([&] { return Published(); }, 15000));
+  kvtest::ProgramProcess scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
+  ASSERT_TRUE(WaitFor([&] { return Published(); }));
   std::string first = Handle();
 
-  kvtest::Process updater(m_folder + "Updater", m_folder + "trace-updater.txt");
-  EXPECT_EQ(scheduler.Wait(10000), 0) << "the running scheduler is closed";
-  EXPECT_EQ(updater.Wait(20000), 0);
+  kvtest::ProgramProcess updater(m_folder + "Updater", m_folder + "trace-updater.txt");
+  EXPECT_EQ(scheduler.Wait(), 0) << "the running scheduler is closed";
+  EXPECT_EQ(updater.Wait(), 0);
   EXPECT_EQ(kvtest::ReadText(m_folder + "Kumovar.Release.note"), "new");
   EXPECT_FALSE(kv::FileExists((m_folder + "Update/Kumovar.Release.note").c_str()));
   EXPECT_FALSE(kv::FileExists((m_folder + "Update/KVtimer").c_str()));
-  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
 
   // The scheduler runs again, with a new handle; it is not our child, so it
   // is closed the way the updater closed the first.
-  ASSERT_TRUE(WaitFor([&] { return Published() && Handle() != first; }, 15000)) << Handle();
+  ASSERT_TRUE(WaitFor([&] { return Published() && Handle() != first; })) << Handle();
   ASSERT_TRUE(kv::PostRemoteMessage(kv::LongToHandle(std::atol(Handle().c_str())), WM_CLOSE, 0, 0));
-  EXPECT_TRUE(WaitFor([&] { return Handle() == "0"; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return Handle() == "0"; }));
 }
 
 // The scheduler is busy when the update comes: inside a retrieval from a
@@ -157,17 +157,17 @@ TEST_F(UpdaterProgram, BusySchedulerIsWaitedForAndOneRunsAfterTheUpdate) {
     }
     WaitingUpdate();
 
-    kvtest::Process scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
-    ASSERT_TRUE(WaitFor([&] { return Published(); }, 15000));
+    kvtest::ProgramProcess scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
+    ASSERT_TRUE(WaitFor([&] { return Published(); }));
     const std::string first = Handle();
     if (inRetrieval) {
       ASSERT_TRUE(server.WaitForRequest()) << "the scheduler is inside its retrieval";
     } else {
-      ASSERT_TRUE(WaitFor([&] { return kv::FileExists((m_folder + "settings-open").c_str()); }, 15000));
+      ASSERT_TRUE(WaitFor([&] { return kv::FileExists((m_folder + "settings-open").c_str()); }));
     }
 
-    kvtest::Process updater(m_folder + "Updater", m_folder + "trace-updater.txt");
-    ASSERT_TRUE(WaitFor([&] { return kvtest::ReadText(m_folder + "trace-updater.txt").find("close KVtimer") != std::string::npos; }, 15000));
+    kvtest::ProgramProcess updater(m_folder + "Updater", m_folder + "trace-updater.txt");
+    ASSERT_TRUE(WaitFor([&] { return kvtest::ReadText(m_folder + "trace-updater.txt").find("close KVtimer") != std::string::npos; }));
     EXPECT_TRUE(SchedulerLockHeld()) << "the close waits for the scheduler's work";
     EXPECT_EQ(kvtest::ReadText(m_folder + "Kumovar.Release.note"), "old");
 
@@ -176,26 +176,26 @@ TEST_F(UpdaterProgram, BusySchedulerIsWaitedForAndOneRunsAfterTheUpdate) {
       server.Release();
     else
       scheduler.Signal(SIGUSR1);
-    EXPECT_EQ(scheduler.Wait(30000), 0) << "the busy scheduler ends after its work";
-    EXPECT_EQ(updater.Wait(30000), 0);
+    EXPECT_EQ(scheduler.Wait(), 0) << "the busy scheduler ends after its work";
+    EXPECT_EQ(updater.Wait(), 0);
     EXPECT_EQ(kvtest::ReadText(m_folder + "Kumovar.Release.note"), "new");
     EXPECT_FALSE(kv::FileExists((m_folder + "Update/KVtimer").c_str()));
-    EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
 
-    ASSERT_TRUE(WaitFor([&] { return Published() && Handle() != first; }, 15000)) << Handle();
+    ASSERT_TRUE(WaitFor([&] { return Published() && Handle() != first; })) << Handle();
     EXPECT_TRUE(SchedulerLockHeld());
     EXPECT_EQ(RunningCopies(m_folder + "KVtimer"), 1);
     ASSERT_TRUE(kv::PostRemoteMessage(kv::LongToHandle(std::atol(Handle().c_str())), WM_CLOSE, 0, 0));
-    EXPECT_TRUE(WaitFor([&] { return Handle() == "0" && !SchedulerLockHeld(); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return Handle() == "0" && !SchedulerLockHeld(); }));
   }
 }
 
 TEST_F(UpdaterProgram, NothingWaitingStartsOnlyTheMainProgram) {
   ASSERT_TRUE(CreateDirectory((m_folder + "Update").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectory((m_folder + "Update/sub").c_str(), nullptr));
-  kvtest::Process updater(m_folder + "Updater", m_folder + "trace-updater.txt");
-  EXPECT_EQ(updater.Wait(15000), 0);
-  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+  kvtest::ProgramProcess updater(m_folder + "Updater", m_folder + "trace-updater.txt");
+  EXPECT_EQ(updater.Wait(), 0);
+  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
   EXPECT_EQ(Handle(), "") << "no scheduler was started";
 }
 
