@@ -150,6 +150,7 @@ class BatchTest : public ::testing::Test {
   }
 
   kvtest::PacedClock clock;
+  ziptest::ScopedTestKey key;
   kvtest::FixtureServer server;
   std::unique_ptr<commtest::ProgramFolder> folder;
 };
