@@ -2,6 +2,7 @@
 // accounting and the small accessors.
 #include "CKanji.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -31,16 +32,30 @@ CKanji::CKanji(EMODE out, EMODE in, bool learn, bool kanaZen, bool addCR, bool k
   Initialize(out, in, learn, kanaZen, addCR, kanaShift, step);
 }
 
+// A constructor that throws runs no destructor: a buffer the failed
+// assignment had taken is released here, so the process-wide count does not
+// keep it for the rest of the process.
 CKanji::CKanji(const char* text, EMODE out, EMODE in, bool learn, bool kanaZen, bool addCR,
                bool kanaShift, unsigned long step) {
   Initialize(out, in, learn, kanaZen, addCR, kanaShift, step);
-  operator=(text);
+  try {
+    operator=(text);
+  } catch (...) {
+    FreeBuffer();
+    throw;
+  }
 }
 
 CKanji::CKanji(const CKanji& other, bool bCopyText) {
   Initialize(other.eModeOut, other.eModeIn, other.bLearn, other.bKanaZen, other.bAddCR,
              other.bKanaShift, other.dwStep);
-  if (bCopyText) operator<<(other);
+  if (!bCopyText) return;
+  try {
+    operator<<(other);
+  } catch (...) {
+    FreeBuffer();
+    throw;
+  }
 }
 
 CKanji::~CKanji() { FreeBuffer(); }
@@ -52,7 +67,10 @@ void CKanji::Initialize(EMODE out, EMODE in, bool learn, bool kanaZen, bool addC
   dwBuffSize = 0;
   dwFree = 0;
   eShift = SHIFT_ASCII;
-  if (out == MODE_AUTO) MOJIRA_THROW(kErrOutAuto, "CKanji::Initialize");
+  // The output code is one of the three codes; the input code may also be
+  // automatic detection. Any other number would select no converter.
+  if (out < MODE_EUC || out > MODE_JIS || in < MODE_EUC || in > MODE_AUTO)
+    MOJIRA_THROW(kErrOutAuto, "CKanji::Initialize");
   eModeOut = out;
   eModeIn = in;
   bLearn = learn;
@@ -62,21 +80,39 @@ void CKanji::Initialize(EMODE out, EMODE in, bool learn, bool kanaZen, bool addC
   dwStep = static_cast<std::uint32_t>(step > UINT32_MAX ? UINT32_MAX : step);
 }
 
-void CKanji::GrowBuffer() {
+void CKanji::GrowBuffer() { Grow(nullptr); }
+
+void CKanji::Grow(std::uint32_t* allocated) {
   // The sums are taken in 64 bits so that a huge step cannot wrap around the
   // limit or the capacity.
   std::uint64_t total = static_cast<std::uint64_t>(dwAllSize) + dwStep;
   if (dwMemLimit != 0 && total > dwMemLimit) MOJIRA_THROW(kErrLimit, "CKanji::GrowBuffer");
   std::uint64_t capacity = static_cast<std::uint64_t>(dwBuffSize) + dwStep;
   if (capacity > UINT32_MAX || total > UINT32_MAX) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
-  // realloc keeps the text and, for large buffers, usually moves no bytes:
-  // linear growth of a long text would otherwise copy it at every step.
   std::uint32_t length = pcBuff ? dwBuffSize - dwFree : 0;
-  char* fresh = static_cast<char*>(std::realloc(pcBuff, static_cast<std::size_t>(capacity)));
-  if (!fresh) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
-  fresh[length] = 0;
+  if (!allocated || capacity > *allocated) {
+    // realloc keeps the text and, for large buffers, usually moves no bytes.
+    // With an allocation to run ahead, it takes twice what it had (never
+    // more than the limit leaves this buffer), so that a conversion growing
+    // step by step reallocates only a few times.
+    std::uint64_t want = capacity;
+    if (allocated) {
+      want = std::max<std::uint64_t>(capacity, 2ull * *allocated);
+      std::uint64_t most = dwMemLimit ? dwMemLimit - (static_cast<std::uint64_t>(dwAllSize) - dwBuffSize)
+                                      : UINT32_MAX;
+      if (want > most) want = most;
+    }
+    char* fresh = static_cast<char*>(std::realloc(pcBuff, static_cast<std::size_t>(want)));
+    if (!fresh && want > capacity) {
+      want = capacity;
+      fresh = static_cast<char*>(std::realloc(pcBuff, static_cast<std::size_t>(want)));
+    }
+    if (!fresh) MOJIRA_THROW(kErrGrow, "CKanji::GrowBuffer");
+    pcBuff = fresh;
+    if (allocated) *allocated = static_cast<std::uint32_t>(want);
+  }
+  pcBuff[length] = 0;
   dwAllSize -= dwBuffSize;
-  pcBuff = fresh;
   dwFree += dwStep;
   dwBuffSize = static_cast<std::uint32_t>(capacity);
   pcEnd = pcBuff + length;
@@ -119,6 +155,7 @@ void CKanji::CopyConf(const CKanji& other) {
 }
 
 CKanji::EMODE CKanji::SetInputMode(EMODE mode) {
+  if (mode < MODE_EUC || mode > MODE_AUTO) MOJIRA_THROW(kErrOutAuto, "CKanji::SetInputMode");
   EMODE old = eModeIn;
   eModeIn = mode;
   return old;

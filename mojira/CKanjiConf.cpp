@@ -39,6 +39,9 @@ void CKanji::ReadConf(const char* path, CKanjiHash& map) const {
   reader.CopyConf(*this);
   if (reader.eModeOut == MODE_JIS) reader.eModeOut = MODE_SJIS;
   reader = file.get();
+  // A folder opens like a file on Linux and fails only when read; a read
+  // that failed part-way is no configuration either.
+  if (std::ferror(file.get())) ThrowConf(kErrConfOpen, __LINE__, path);
 
   // The file is read as text: a CR before an LF belongs to the line end.
   // Neither byte can be the second byte of a double-byte character.

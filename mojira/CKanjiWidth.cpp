@@ -90,8 +90,11 @@ void CKanji::Kana2zen(const SHan2Zen* table, const char*& src, char*& dst) {
     *dst++ = *src++;
     return;
   }
-  Out out(dst, nullptr);
-  PutKana(table, src, out, false);
+  int used = 1;
+  const unsigned char* form = KanaForm(table, k, U(src[1]), &used);
+  *dst++ = static_cast<char>(form[0]);
+  *dst++ = static_cast<char>(form[1]);
+  src += used;
 }
 
 void CKanji::Kana2zenJIS(const char*& src, char*& dst, bool bHira) {

@@ -65,36 +65,20 @@ private:
   CKanji::EMODE saved_;
 };
 
-// A byte-stream writer with an optional budget: Room(n) tells whether a step
-// that writes at most n bytes may still run (one byte stays for the zero).
-class Out {
-public:
-  Out(char*& dst, std::uint32_t* budget) : dst_(dst), start_(dst), budget_(budget) {}
-  bool Room(std::uint32_t reserve) const {
-    if (!budget_) return true;
-    return static_cast<std::uint64_t>(dst_ - start_) + reserve < *budget_;
-  }
-  void Put(char c) { *dst_++ = c; }
-  void Put(const char* s) {
-    while (*s) *dst_++ = *s++;
-  }
-  // Writes the terminating zero and charges the budget with what was written.
-  bool Finish(bool done) {
-    if (!budget_ || *budget_ > 0) *dst_ = 0;
-    if (budget_) *budget_ -= static_cast<std::uint32_t>(dst_ - start_);
-    return done;
-  }
-
-private:
-  char*& dst_;
-  char* start_;
-  std::uint32_t* budget_;
-};
-
-// Writes the full-width form of the half-width katakana at src (its top bit
-// may be clear, as in the seven-bit katakana set), merging a following voiced
-// or semi-voiced mark. 'sevenBit' also accepts the marks in seven-bit form.
-void PutKana(const CKanji::SHan2Zen* table, const char*& src, Out& out, bool sevenBit);
+// The full-width form of the half-width katakana k (0xA1..0xDF, or its
+// seven-bit form 0x21..0x5F) in one of the SHan2Zen tables, merging the
+// voiced (0xDE) or semi-voiced (0xDF) mark `next` when the kana has that
+// form. *used is the number of source characters taken: 1, or 2 with a mark.
+// The choice is made without branches (the three forms lie one after the
+// other in an entry), so a run of mixed kana costs no mispredictions.
+inline const unsigned char* KanaForm(const CKanji::SHan2Zen* table, uchar k, uchar next, int* used) {
+  const CKanji::SHan2Zen& e = table[(k & 0x7F) - 0x21];
+  int voiced = (next == 0xDE) & (e.acVoiced[0] != 0);
+  int semi = (next == 0xDF) & (e.acSemi[0] != 0);
+  *used = 1 + voiced + semi;
+  static_assert(sizeof(CKanji::SHan2Zen) == 6, "three forms of two bytes");
+  return reinterpret_cast<const unsigned char*>(&e) + 2 * (voiced + 2 * semi);
+}
 
 inline bool In(uchar c, uchar lo, uchar hi) { return c >= lo && c <= hi; }
 
