@@ -169,6 +169,7 @@ class BatchTest : public ::testing::Test {
   }
 
   TestClock clock;
+  ziptest::ScopedTestKey key;
   kvtest::FixtureServer server;
   std::unique_ptr<commtest::ProgramFolder> folder;
 };
