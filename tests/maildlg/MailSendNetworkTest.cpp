@@ -3,15 +3,9 @@
 // namespace of their own with loopback up: the test starts this test
 // program again inside one, where aiosmtpd and dovecot listen on 127.0.0.1.
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 
 #include <cstring>
 
@@ -21,44 +15,17 @@
 #include "CMailSendDlgBody.h"
 #include "CSystemConf.h"
 #include "MailDlgHarness.h"
-#include "MailPeers.h"
-
-extern char** environ;
+#include "Netns.h"
+#include "Peers.h"
 
 using maildlgtest::Harness;
-using maildlgtest::Pop3Server;
+using kvtest::Dovecot;
 using maildlgtest::ProgramFolder;
 using maildlgtest::ReadBytes;
-using maildlgtest::SmtpSink;
+using kvtest::SmtpSink;
 using maildlgtest::WriteBytes;
 
 namespace {
-
-const char kInNamespace[] = "KV_MAILDLG_IN_NETNS";
-
-int RunInNamespace(const std::vector<std::string>& args, std::string* output) {
-  std::string outFile = "/tmp/kvmaildlg_netns_" + std::to_string(getpid()) + ".out";
-  // As root a network namespace alone keeps the user ids that dovecot
-  // switches to; otherwise a user namespace maps us to root in it.
-  std::vector<std::string> all = {"unshare", geteuid() == 0 ? "-n" : "-rn"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "unshare", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) != pid) rc = -1;
-  if (output) *output = ReadBytes(outFile);
-  unlink(outFile.c_str());
-  if (rc != 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The sockets this process holds open: a mail step that leaves its
 // connection behind shows as one more after the send.
@@ -75,31 +42,12 @@ int OpenSockets() {
   return n;
 }
 
-bool LoopbackUp() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ifreq ifr{};
-  strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-  bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-  ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-  ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-  close(fd);
-  return ok;
-}
-
 TEST(MailSendNetwork, OnTheMailPortsInAPrivateNetwork) {
-  std::string output;
-  if (RunInNamespace({"true"}, &output) != 0)
-    GTEST_SKIP() << "this machine cannot make a private network namespace (unshare): " << output;
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  setenv(kInNamespace, "1", 1);
-  int rc = RunInNamespace(
-      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_MailSendInNamespace.*"}, &output);
-  unsetenv(kInNamespace);
-  EXPECT_EQ(0, rc) << output;
-  EXPECT_EQ(std::string::npos, output.find("SKIPPED")) << output;
-  EXPECT_NE(std::string::npos, output.find("[  PASSED  ]")) << output;
+  kvtest::NamespaceRun run = kvtest::RunSuiteInNamespace("DISABLED_MailSendInNamespace");
+  if (!run.possible) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_EQ(std::string::npos, run.output.find("SKIPPED")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ]")) << run.output;
 }
 
 std::string CrLf(const std::string& lf) { return CMailSendDlgBody::ToCrLf(lf.c_str()).GetString(); }
@@ -142,7 +90,7 @@ ReadBack ReadWithPython(const std::string& folder, const std::string& message) {
   std::string in = folder + "/readback.eml", out = folder + "/readback.txt";
   WriteBytes(in, message);
   ReadBack r;
-  if (maildlgtest::RunProgram({"/usr/bin/python3", std::string(KV_SOURCE_DIR) + "/tests/maildlg/peers/mail_headers.py",
+  if (kvtest::RunProgram({"/usr/bin/python3", std::string(KV_SOURCE_DIR) + "/tests/peers/mail_headers.py",
                                in, out}) != 0)
     return r;
   std::string text = ReadBytes(out);
@@ -168,8 +116,8 @@ class Zone {
 class DISABLED_MailSendInNamespace : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv(kInNamespace)) GTEST_SKIP() << "started by MailSendNetwork.OnTheMailPortsInAPrivateNetwork";
-    ASSERT_TRUE(LoopbackUp());
+    if (!kvtest::InNamespace()) GTEST_SKIP() << "started by MailSendNetwork.OnTheMailPortsInAPrivateNetwork";
+    ASSERT_TRUE(kvtest::LoopbackUp());
     conf.WriteIni("MAIL_SERVER", "MailServerName", "127.0.0.1");
     conf.WriteIni("MAIL_SERVER", "MailAddress", "me@example.com");
     conf.WriteIni("MAIL_SERVER", "PopAfterFlag", "1");
@@ -202,7 +150,7 @@ class DISABLED_MailSendInNamespace : public ::testing::Test {
 // the body of the weekly tab's caches with CR LF line ends; the password
 // never in a log.
 TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
-  Pop3Server pop(folder / "dovecot", CMailSendDlg::kPop3Port, "testuser", "pw123");
+  Dovecot pop(folder / "dovecot", "testuser", "pw123", CMailSendDlg::kPop3Port);
   ASSERT_TRUE(pop.Start());
   SmtpSink smtp(folder / "sink", CMailSendDlg::kSmtpPort);
   ASSERT_TRUE(smtp.Running());
@@ -237,7 +185,7 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ((UINT)(MB_ICONINFORMATION | MB_OK), harness.boxes[0].type);
   EXPECT_STREQ("送信終了", statusAtEnd.GetString());
   EXPECT_STREQ("送信", buttonAtEnd.GetString());
-  EXPECT_EQ(1, pop.LogIns(1)) << ReadBytes(folder / "Pop3.log") << ReadBytes(folder / "dovecot/dovecot.log");
+  EXPECT_EQ(1, pop.LogIns()) << ReadBytes(folder / "Pop3.log") << ReadBytes(folder / "dovecot/dovecot.log");
 
   ASSERT_EQ(1, smtp.Count());
   EXPECT_EQ("{\"from\": \"me@example.com\", \"to\": [\"you@example.com\", \"other@example.org\"]}", smtp.Envelope(1));
@@ -341,7 +289,7 @@ TEST_F(DISABLED_MailSendInNamespace, PicturesAndThePopFlag) {
 // A refused log-in stops before SMTP; a failed send keeps the list, and a
 // second press repeats everything, the POP3 step included.
 TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
-  Pop3Server pop(folder / "dovecot", CMailSendDlg::kPop3Port, "testuser", "other-password");
+  Dovecot pop(folder / "dovecot", "testuser", "other-password", CMailSendDlg::kPop3Port);
   ASSERT_TRUE(pop.Start());
   CMailSendDlg dlg;
   dlg.m_nCategory = 1;
@@ -365,7 +313,7 @@ TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
       ASSERT_EQ(1u + press, harness.boxes.size());
       EXPECT_EQ("メールの送信に失敗しました", harness.boxes.back().text);
       EXPECT_EQ("Kumovar MailSend Err", harness.boxes.back().caption);
-      EXPECT_EQ(press, pop.LogIns(press));
+      EXPECT_EQ(press, pop.LogIns());
       EXPECT_EQ(socketsBefore, OpenSockets());
       EXPECT_EQ(2, static_cast<CListCtrl*>(dlg.GetDlgItem(CMailSendDlg::IDC_LIST))->GetItemCount());
       EXPECT_FALSE(dlg.IsModalEnded());
