@@ -64,18 +64,54 @@ std::vector<std::string> Headers(const std::string& message) {
   return out;
 }
 
-// "Date: Www Mmm dd hh:mm:ss yyyy +0900", the day padded with a blank.
+// "Date: Www Mmm dd hh:mm:ss yyyy +hhmm", the day padded with a blank, the
+// offset that of the local time (its sign + or -).
 bool LooksLikeDate(const std::string& header) {
-  const std::string shape = "Date: AAA AAA _9 99:99:99 9999 +0900";
+  const std::string shape = "Date: AAA AAA _9 99:99:99 9999 S9999";
   if (header.size() != shape.size()) return false;
   for (size_t i = 0; i < shape.size(); ++i) {
     char c = header[i], s = shape[i];
     bool ok = s == 'A' ? isalpha((unsigned char)c) : s == '9' ? isdigit((unsigned char)c)
-              : s == '_' ? (c == ' ' || isdigit((unsigned char)c)) : c == s;
+              : s == '_' ? (c == ' ' || isdigit((unsigned char)c)) : s == 'S' ? (c == '+' || c == '-') : c == s;
     if (!ok) return false;
   }
   return true;
 }
+
+// What Python's email parser, as a mail reader, makes of a received
+// message's Subject and Date: the subject as UTF-8, the date's offset in
+// minutes.
+struct ReadBack {
+  std::string subject;
+  int offsetMinutes = -9999;
+};
+
+ReadBack ReadWithPython(const std::string& folder, const std::string& message) {
+  std::string in = folder + "/readback.eml", out = folder + "/readback.txt";
+  WriteBytes(in, message);
+  ReadBack r;
+  if (kvtest::RunProgram({"/usr/bin/python3", std::string(KV_SOURCE_DIR) + "/tests/peers/mail_headers.py",
+                               in, out}) != 0)
+    return r;
+  std::string text = ReadBytes(out);
+  size_t lf = text.find('\n');
+  r.subject = text.substr(0, lf);
+  r.offsetMinutes = std::atoi(text.c_str() + lf + 1);
+  return r;
+}
+
+// Sets TZ for the life of a scope.
+class Zone {
+ public:
+  explicit Zone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~Zone() {
+    unsetenv("TZ");
+    tzset();
+  }
+};
 
 class DISABLED_MailSendInNamespace : public ::testing::Test {
  protected:
@@ -87,7 +123,7 @@ class DISABLED_MailSendInNamespace : public ::testing::Test {
     conf.WriteIni("MAIL_SERVER", "PopAfterFlag", "1");
     conf.WriteIni("MAIL_SERVER", "MailUserId", "testuser");
     conf.WriteIni("MAIL_SERVER", "MailPasswd", "pw123");
-    conf.WriteIni("MAIL_SERVER", "MailSubject", "今日の天気");
+    conf.WriteIni("MAIL_SERVER", "MailSubject", "週間天気予報 東京都");
   }
   // Runs the dialog: two typed recipients, then `work` (by default one
   // press of "送信").
@@ -159,8 +195,9 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ("From: <me@example.com>", headers[0]);
   EXPECT_EQ("To: <you@example.com>", headers[1]);
   EXPECT_EQ("To: <other@example.org>", headers[2]);
-  EXPECT_EQ(std::string("Subject: ") + "今日の天気", headers[3]);
+  EXPECT_EQ(0u, headers[3].find("Subject: =?ISO-2022-JP?B?")) << headers[3];
   EXPECT_TRUE(LooksLikeDate(headers[4])) << headers[4];
+  EXPECT_EQ(u8"週間天気予報 東京都", ReadWithPython(folder.Path(), message).subject);
   EXPECT_EQ("MIME-Version: 1.0", headers[5]);
   EXPECT_EQ("Content-Type: text/plain; charset=\"Shift_JIS\"", headers[6]);
 
@@ -179,6 +216,40 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ(std::string::npos, popLog.find("pw123")) << popLog;
   EXPECT_FALSE(ReadBytes(folder / "Cablo.log").empty());
   EXPECT_EQ(message.substr(0, 40), ReadBytes(folder / "MailMime.txt").substr(0, 40));
+}
+
+// The subject reaches a mail reader as the settings hold it, through RFC 2047
+// encoded words in ISO-2022-JP; the date carries the offset of the local
+// time, on a machine set to UTC as on one set to Japan.
+TEST_F(DISABLED_MailSendInNamespace, SubjectAndDateAsAMailReaderReadsThem) {
+  SmtpSink smtp(folder / "sink", CMailSendDlg::kSmtpPort);
+  ASSERT_TRUE(smtp.Running());
+  conf.WriteIni("MAIL_SERVER", "PopAfterFlag", "0");
+  const struct {
+    const char* tz;
+    const char* offset;
+    int minutes;
+  } cases[] = {{"UTC", " +0000", 0}, {"Asia/Tokyo", " +0900", 540}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    Zone zone(c.tz);
+    CMailSendDlg dlg;
+    dlg.m_nCategory = 1;
+    harness.boxes.clear();
+    EXPECT_EQ(IDOK, Send(dlg));
+    ASSERT_EQ(++n, smtp.Count());
+    std::string message = smtp.Message(n);
+    std::vector<std::string> headers = Headers(message);
+    ASSERT_GE(headers.size(), 5u) << message;
+    // The word as Python's own ISO-2022-JP codec and base64 write it.
+    EXPECT_EQ("Subject: =?ISO-2022-JP?B?GyRCPTU0VkU3NSRNPUpzGyhCIBskQkVsNX5FVBsoQg==?=", headers[3]);
+    EXPECT_TRUE(LooksLikeDate(headers[4])) << headers[4];
+    EXPECT_EQ(headers[4].size() - 6, headers[4].rfind(c.offset)) << headers[4];
+    ReadBack back = ReadWithPython(folder.Path(), message);
+    EXPECT_EQ(u8"週間天気予報 東京都", back.subject);
+    EXPECT_EQ(c.minutes, back.offsetMinutes);
+  }
 }
 
 // A picture category attaches its file; a missing picture only leaves the
