@@ -10,6 +10,7 @@
 #include "CAddressBookDlg.h"
 #include "CAddressSelectDlg.h"
 #include "CBootOptionDlg.h"
+#include "CComboBox.h"
 #include "CCsvOutputDlg.h"
 #include "CCyouipicConfDlg.h"
 #include "CDialupDlg.h"
@@ -25,6 +26,7 @@
 #include "CWarningConfDlg.h"
 #include "CWeatherConfDlg.h"
 #include "CheckRun.h"
+#include "WinMsg.h"
 
 namespace {
 
@@ -150,6 +152,13 @@ void FillProgramFolder(CheckRun& run) {
 void CheckMainWindow(CheckRun& run) {
   CKumovarDlg dlg;
   run.RunModal(dlg, [&](CDialog&) {
+    // The rain animation names its frame only once one is chosen: the
+    // user picks the last, a forecast one.
+    if (CDialog* anime = dlg.PageOfKey("AnimeTab")) {
+      auto* times = static_cast<CComboBox*>(anime->GetDlgItem(1009));
+      times->SetCurSel(times->GetCount() - 1);
+      anime->SendMessage(WM_COMMAND, MAKEWPARAM(1009, CBN_SELCHANGE), (LPARAM)times->m_hWnd);
+    }
     run.Measure(dlg);
     const std::vector<CString>& keys = dlg.TabKeys();
     for (int i = 0; i < (int)keys.size(); ++i) {
