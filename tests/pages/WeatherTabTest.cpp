@@ -585,6 +585,15 @@ TEST_F(WeatherTabTest, CsvIsWrittenAndCopiedWhereTheUserChooses) {
   const std::string target = *folder / "export/weekly";
   std::filesystem::create_directory(*folder / "export");
   const std::string golden = pagestest::DataFile("Kumovar1.csv");
+  // The golden file itself: every line ends in CR LF, the overview's lines
+  // too (no CR CR LF, no bare LF, no lone CR).
+  for (size_t i = 0; i < golden.size(); ++i) {
+    if (golden[i] == '\r') {
+      EXPECT_TRUE(i + 1 < golden.size() && golden[i + 1] == '\n') << "CR at " << i;
+    } else if (golden[i] == '\n') {
+      EXPECT_TRUE(i > 0 && golden[i - 1] == '\r' && (i < 2 || golden[i - 2] != '\r')) << "LF at " << i;
+    }
+  }
   bool ended = false;
   ModalRecorder modal([&](ModalRequest& r) {
     if (r.kind == ModalKind::Dialog) {
