@@ -111,7 +111,7 @@ struct WeatherTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CWeatherTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     page->GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&page->counter);
     return *page;
   }
@@ -640,8 +640,8 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
 }
 
-// The weekly page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT names a file.
+// The weekly page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT names a file.
 TEST_F(WeatherTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("WEATHER_TAB", "TabCount", "2");
@@ -653,11 +653,9 @@ TEST_F(WeatherTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CWeatherTabDlg::IDC_REGION, CWeatherTabDlg::IDC_LIST_FORECAST, CWeatherTabDlg::IDC_LIST_WEEK, CWeatherTabDlg::IDC_OVERVIEW});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT");
 }
 
 }  // namespace
