@@ -1,26 +1,30 @@
 // Helpers of the page tests: a private program folder with its settings,
-// whole-file reads and writes, a clock that runs fast, a host window for a
-// page, a recorder of modal requests and pixel reads of a screenshot.
+// whole-file reads and writes, a host window for a page, a recorder of modal
+// requests and pixel reads of a screenshot.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
 #include <QImage>
 #include <QWidget>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AfxCommCtrl.h"
 #include "AfxModal.h"
 #include "CDialog.h"
 #include "Clock.h"
+#include "PacedClock.h"
 #include "Profile.h"
 #include "ProgramFolder.h"
+#include "Wait.h"
 
 namespace pagestest {
 
@@ -46,22 +50,6 @@ inline std::string WeeklyExpected(const std::string& name) { return ReadBytes(Fi
 inline std::string DataFile(const std::string& name) {
   return ReadBytes(std::string(KV_SOURCE_DIR) + "/tests/pages/data/" + name);
 }
-
-// A clock a hundred times faster than the real one, from 07:30:06 on
-// 8 April 2011 (Japan time): time-outs pass quickly, the client still waits
-// for the server in real time.
-class FastClock : public kv::IClock {
- public:
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return 1302215406 + (time_t)(ElapsedUs() / 10000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 // A fresh program folder under the test root for the life of the object.
 class ProgramFolder {
@@ -137,5 +125,32 @@ inline COLORREF PixelOf(const QImage& image, int x, int y) {
 }
 
 inline QImage Shot(QWidget* w) { return w->grab().toImage(); }
+
+// Where `page`'s screenshot shows each control of `ids`, something is drawn:
+// the control is shown and its area (for a list or a browser, the area of
+// its rows or text) holds more than one colour, so a page that lost a
+// control, fills no list or paints nothing fails.
+inline void ExpectDrawn(const QImage& shot, CWnd& page, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    CWnd* control = page.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    QWidget* w = control->GetWidget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+    EXPECT_TRUE(w->isVisible()) << "control " << id << " is hidden";
+    QRect r(w->mapTo(page.GetWidget(), QPoint(0, 0)), w->size());
+    r &= shot.rect();
+    QRgb first = r.isEmpty() ? 0 : shot.pixel(r.topLeft());
+    bool drawn = false;
+    for (int y = r.top(); y <= r.bottom() && !drawn; ++y)
+      for (int x = r.left(); x <= r.right() && !drawn; ++x) drawn = shot.pixel(x, y) != first;
+    EXPECT_TRUE(drawn) << "nothing drawn where control " << id << " lies";
+  }
+}
+
+// Saves a screenshot as PNG where the environment variable names a file.
+inline void SaveShotWhenAsked(const QImage& shot, const char* variable) {
+  const char* path = std::getenv(variable);
+  if (path && *path) EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG")) << path;
+}
 
 }  // namespace pagestest

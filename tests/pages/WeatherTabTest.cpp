@@ -80,7 +80,7 @@ std::string Nn(const char* stem, int tab) {
 struct WeatherTabTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
   std::unique_ptr<RecordingPage> page;
 
@@ -111,7 +111,7 @@ struct WeatherTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CWeatherTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     page->GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&page->counter);
     return *page;
   }
@@ -339,7 +339,8 @@ TEST_F(WeatherTabTest, IconsFollowTheRainProbability) {
              "コンマのない行\r\n");
   WriteBytes(*folder / "Weather2.00.cache",
              "08(金),晴,20 ％,--,18,A\r\n09(土),曇,21 ％,12,16,B\r\n10(日),雨,50 ％,11,15,A\r\n"
-             "11(月),雨,70 ％,10,17\r\n12(火),晴, ％,9,19,A\r\n13(水),晴,--,10,18,B\r\n14(木)\r\n");
+             "11(月),雨,70 ％,10,17\r\n12(火),晴, ％,9,19,A\r\n13(水),晴,--,10,18,B\r\n14(木)\r\n"
+             "15(金),--,-- ％,--,--,--\r\n");
   WriteBytes(*folder / "Weather3.00.cache", "概況\r\r\n");
   RecordingPage& p = Open();
   auto images = [](CListCtrl& list) {
@@ -358,9 +359,10 @@ TEST_F(WeatherTabTest, IconsFollowTheRainProbability) {
   EXPECT_EQ(p.ForecastList().GetItemText(0, 1), CString(" 地域"));
   EXPECT_EQ(p.ForecastList().GetItemText(0, 2), CString(""));
   EXPECT_EQ(p.ForecastList().GetItemText(5, 2), CString("--"));
-  // An empty or non-numeric probability counts as 0; a line that runs out of
-  // commas fills what it has.
-  EXPECT_EQ(images(p.WeekList()), (std::vector<int>{1, 2, 3, 4, 1, 1, 1}));
+  // An empty or non-numeric probability counts as 0, but the filler of a day
+  // the weekly page did not give ("-- ％") has no icon; a line that runs out
+  // of commas fills what it has.
+  EXPECT_EQ(images(p.WeekList()), (std::vector<int>{1, 2, 3, 4, 1, 1, 1, 0}));
   EXPECT_EQ(p.WeekList().GetItemText(3, 5), CString("17"));
   EXPECT_EQ(p.WeekList().GetItemText(3, 6), CString(""));
   EXPECT_EQ(p.WeekList().GetItemText(6, 1), CString("14(木)"));
@@ -583,6 +585,15 @@ TEST_F(WeatherTabTest, CsvIsWrittenAndCopiedWhereTheUserChooses) {
   const std::string target = *folder / "export/weekly";
   std::filesystem::create_directory(*folder / "export");
   const std::string golden = pagestest::DataFile("Kumovar1.csv");
+  // The golden file itself: every line ends in CR LF, the overview's lines
+  // too (no CR CR LF, no bare LF, no lone CR).
+  for (size_t i = 0; i < golden.size(); ++i) {
+    if (golden[i] == '\r') {
+      EXPECT_TRUE(i + 1 < golden.size() && golden[i + 1] == '\n') << "CR at " << i;
+    } else if (golden[i] == '\n') {
+      EXPECT_TRUE(i > 0 && golden[i - 1] == '\r' && (i < 2 || golden[i - 2] != '\r')) << "LF at " << i;
+    }
+  }
   bool ended = false;
   ModalRecorder modal([&](ModalRequest& r) {
     if (r.kind == ModalKind::Dialog) {
@@ -629,8 +640,8 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
 }
 
-// The weekly page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT names a file.
+// The weekly page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT names a file.
 TEST_F(WeatherTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("WEATHER_TAB", "TabCount", "2");
@@ -642,11 +653,9 @@ TEST_F(WeatherTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CWeatherTabDlg::IDC_REGION, CWeatherTabDlg::IDC_LIST_FORECAST, CWeatherTabDlg::IDC_LIST_WEEK, CWeatherTabDlg::IDC_OVERVIEW});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT");
 }
 
 }  // namespace
