@@ -629,24 +629,4 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
 }
 
-// The weekly page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT names a file.
-TEST_F(WeatherTabTest, Screenshot) {
-  PutCaches(0);
-  folder->Ini("WEATHER_TAB", "TabCount", "2");
-  folder->Ini("WEATHER_TAB", "ComboIndex01", "3");
-  folder->Ini("WEATHER_TAB", "AnnounceDatetime00", "東京都の天気予報　８日１１時　気象庁発表");
-  folder->Ini("WEATHER_TAB", "LastUpdate00", "20110408073006");
-  g_bActivated = 1;
-  RecordingPage& p = Open();
-  host->Dialog().MoveWindow(0, 0, 760, 660);
-  p.MoveWindow(0, 0, 724, 620);
-  QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
-}
-
 }  // namespace

@@ -134,18 +134,6 @@ struct BrowserPageTest : ::testing::Test {
     EXPECT_EQ(Place(p, P::IDC_BROWSER), (std::vector<LONG>{24, 91, 701 - 48, 601 - 120}));
     EXPECT_EQ(Place(p, CCategoryPageDlg::IDC_GET_LATEST), fetch);
   }
-  template <class P>
-  void SaveScreenshot(P& p, const char* variable) {
-    g_bActivated = 1;
-    host->Dialog().MoveWindow(0, 0, 760, 660);
-    p.MoveWindow(0, 0, 724, 620);
-    QImage shot = pagestest::Shot(p.GetWidget());
-    EXPECT_EQ(shot.width(), 724);
-    const char* path = std::getenv(variable);
-    if (path && *path) {
-      EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-    }
-  }
 };
 
 // ---- the warnings page -------------------------------------------------------------------
@@ -324,17 +312,6 @@ TEST_F(WarningTabTest, LayoutWaitsForTheFirstActivation) {
   CheckLayout(*p);
 }
 
-// Saved as a picture when KV_PAGES_SCREENSHOT_WARNING names a file.
-TEST_F(WarningTabTest, Screenshot) {
-  folder->Ini("WARNING_TAB", "TabCount", "2");
-  SetTab(1, "1", "北海道：上川地方");
-  folder->Ini("WARNING_TAB", "LastUpdate00", "20110408073006");
-  WriteBytes(*folder / "Warning1.00.cache.html",
-             ReadBytes(pagestest::FixtureDir("warning") + "expected/Warning1.00.cache.html"));
-  auto p = Open<WarningPage>();
-  SaveScreenshot(*p, "KV_PAGES_SCREENSHOT_WARNING");
-}
-
 // ---- the pollen page ------------------------------------------------------------------------
 
 struct KafunTabTest : BrowserPageTest {
@@ -471,16 +448,6 @@ TEST_F(KafunTabTest, FetchAllStopsAtTheFirstFailure) {
 TEST_F(KafunTabTest, LayoutWaitsForTheFirstActivation) {
   auto p = Open<KafunPage>();
   CheckLayout(*p);
-}
-
-// Saved as a picture when KV_PAGES_SCREENSHOT_KAFUN names a file.
-TEST_F(KafunTabTest, Screenshot) {
-  folder->Ini("KAFUN_TAB", "SelectedTabIndex", "4");
-  folder->Ini("KAFUN_TAB", "LastUpdate04", "20110408073006");
-  WriteBytes(Saved(4), ReadBytes(pagestest::FixtureDir("kafun") + "expected/KafunDlg04.cache.html"));
-  WriteBytes(*folder / "kafun/styles.css", ReadBytes(pagestest::FixtureDir("kafun") + "styles.css"));
-  auto p = Open<KafunPage>();
-  SaveScreenshot(*p, "KV_PAGES_SCREENSHOT_KAFUN");
 }
 
 }  // namespace

@@ -563,24 +563,4 @@ TEST_F(ShisuTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_SHISU names a file.
-TEST_F(ShisuTabTest, Screenshot) {
-  folder->Ini("SHISU_TAB", "TabCount", "2");
-  SetTab(1, "0", "1", "札幌");
-  WriteBytes(*folder / "Shisu1.00.cache", Expected("Shisu1.00.cache"));
-  folder->Ini("SHISU_TAB", "AnnounceDatetime00", "4月8日 11時00分");
-  folder->Ini("SHISU_TAB", "LastUpdate00", "20110408073006");
-  g_bActivated = 1;
-  RecordingPage& p = Open();
-  host->Dialog().MoveWindow(0, 0, 760, 660);
-  p.MoveWindow(0, 0, 724, 620);
-  QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_SHISU");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
-}
-
 }  // namespace

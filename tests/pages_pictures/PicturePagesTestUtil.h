@@ -147,11 +147,6 @@ struct PicturePagesTest : ::testing::Test {
     EXPECT_EQ(stamp.size(), 14u);
     return CString("データ取得日時　") + CSystemConf::StampToDisplay(stamp.c_str());
   }
-  // The page's screenshot, saved into the build folder for a look.
-  static void SaveShot(CWnd& page, const char* name) {
-    QImage shot = pagestest::Shot(page.GetWidget());
-    EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-" + name + ".png", "PNG"));
-  }
 };
 
 }  // namespace pictpages

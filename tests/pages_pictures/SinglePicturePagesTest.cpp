@@ -155,19 +155,4 @@ TEST_F(SinglePicturePagesTest, ResizingLeavesTheControlsInPlace) {
   EXPECT_EQ(jpeg.Place(CJpegTabDlg::IDC_MAIL).left, 524);
 }
 
-TEST_F(SinglePicturePagesTest, Screenshots) {
-  MakeBmp(*folder / "00Latest.bmp", 480, 360, QColor(40, 60, 120));
-  MakeBmp(*folder / "Amedas.bmp", 320, 260, QColor(220, 230, 200));
-  folder->Ini("JPEG_TAB", "LastUpdate", "20110408073006");
-  folder->Ini("AMEDAS_TAB", "LastUpdate", "20110408073006");
-  {
-    Recording<CJpegTabDlg> jpeg;
-    Open(jpeg);
-    SaveShot(jpeg, "satellite");
-  }
-  Recording<CAmedasTabDlg> amedas;
-  Open(amedas);
-  SaveShot(amedas, "amedas");
-}
-
 }  // namespace

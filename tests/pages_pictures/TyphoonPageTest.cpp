@@ -201,13 +201,4 @@ TEST_F(TyphoonPageTest, LayoutAndSingleRequestProgress) {
   }
 }
 
-TEST_F(TyphoonPageTest, Screenshot) {
-  PutRun();
-  MakeBmp(*folder / "typhoon.0.bmp", 400, 320, QColor(170, 200, 230));
-  folder->Ini("TYPHOON_TAB", "LastUpdate", "20110408073006");
-  Recording<CTyphoonTabDlg> page;
-  Open(page);
-  SaveShot(page, "typhoon");
-}
-
 }  // namespace

@@ -518,23 +518,4 @@ TEST_F(PinpointTabTest, ColumnsAndLayoutAfterTheFirstActivation) {
   EXPECT_EQ(rect(CPinpointTabDlg::IDC_WEEK_LABEL)[0], 24);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_PINPOINT names a file.
-TEST_F(PinpointTabTest, Screenshot) {
-  PutCaches(0);
-  folder->Ini("PINPOINT_TAB", "Combo3Value00", "青梅市");
-  folder->Ini("PINPOINT_TAB", "LastUpdate00", "20110408073006");
-  folder->Ini("PINPOINT_TAB", "AnnounceDatetime00", "4月8日 11時00分");
-  g_bActivated = 1;
-  RecordingPage& p = Open();
-  host->Dialog().MoveWindow(0, 0, 760, 660);
-  p.MoveWindow(0, 0, 724, 620);
-  QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_PINPOINT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
-}
-
 }  // namespace

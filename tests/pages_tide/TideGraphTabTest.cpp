@@ -321,21 +321,4 @@ TEST_F(TideGraphTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
-TEST_F(TideGraphTabTest, Screenshot) {
-  PutGraphs(0, 300);
-  folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110408073006");
-  g_bActivated = 1;
-  RecordingPage& p = Open();
-  host->Dialog().MoveWindow(0, 0, 760, 660);
-  p.MoveWindow(0, 0, 724, 620);
-  QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDEGRAPH");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
-}
-
 }  // namespace

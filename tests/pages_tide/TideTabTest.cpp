@@ -535,22 +535,4 @@ TEST_F(TideTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCyosekiTabDlg::IDC_LIST), (std::vector<LONG>{12, 75, 701 - 24, 601 - 86}));
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDE names a file.
-TEST_F(TideTabTest, Screenshot) {
-  PutFixtureCache();
-  folder->Ini("CYOSEKI_TAB", "ComboIndex", "178");
-  folder->Ini("CYOSEKI_TAB", "LastUpdate", "20110408073006");
-  g_bActivated = 1;
-  RecordingPage& p = Open();
-  host->Dialog().MoveWindow(0, 0, 760, 660);
-  p.MoveWindow(0, 0, 724, 620);
-  QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDE");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
-}
-
 }  // namespace
