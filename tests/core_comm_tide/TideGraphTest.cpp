@@ -14,6 +14,7 @@
 #include "CCommProc.h"
 #include "CommMessages.h"
 #include "CommTestUtil.h"
+#include "Encoding.h"
 #include "FixtureServer.h"
 
 extern char** environ;
@@ -52,24 +53,6 @@ int BmpWidth(const std::string& path) {
 std::string GraphPath(const char* code, int graph, const char* date) {
   return std::string("/jp/choi/data/graph/") + code + (graph == 0 ? "/lvl_3_" : "/lvl_1_") + date + ".png";
 }
-
-// A clock that starts at a chosen moment and runs a hundred times faster than
-// the real one, as the fetch tests' clock does (receive time-outs stay real
-// waits for the server).
-class ClockAt : public kv::IClock {
- public:
-  explicit ClockAt(time_t start) : m_startTime(start) {}
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return m_startTime + (time_t)(ElapsedUs() / 10000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  time_t m_startTime;
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 // The dates of the graphs at the tests' clock (07:30 on 8 April 2011).
 const char* const kDates[4] = {"20110408", "20110407", "20110408", "20110409"};
@@ -145,7 +128,7 @@ class TideGraphTest : public ::testing::Test {
   static bool s_ok;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 commtest::TempDir* TideGraphTest::s_pictures = nullptr;
@@ -228,7 +211,7 @@ TEST_F(TideGraphTest, DatesFollowTheLocalCalendar) {
       {1325343540 /* 23:59:00 on 31 December 2011 */, {"20111231", "20111230", "20111231", "20120101"}},
   };
   for (const auto& c : cases) {
-    ClockAt clock(c.now);
+    kvtest::PacedClock clock(c.now);
     kv::SetClock(&clock);
     server.ClearRequests();
     CCommProc proc;
@@ -313,7 +296,7 @@ TEST_F(TideGraphTest, TabWithoutAPointAsksForNothing) {
   struct Case {
     const char* what;
     const char* index;
-    const char* list;  // nullptr: no list file
+    const char* list;  // nullptr: no list file; empty: the fetched fixture list
   } cases[] = {
       {"no point list", "21", nullptr},
       {"no line for the point", "99", "0,稚内,WN\r\n"},
@@ -321,19 +304,30 @@ TEST_F(TideGraphTest, TabWithoutAPointAsksForNothing) {
       {"a line without a code", "0", "0,稚内\r\n"},
       {"a code that leaves its folder", "0", "0,稚内,../../x\r\n"},
       {"a code with a query", "0", "0,稚内,WN?a=1\r\n"},
+      {"a listed point whose code leaves its folder", "24", ""},
+      {"a listed point without a code", "26", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewFolder();
     server.ClearRequests();
     folder->Ini("CYOUIPIC_TAB", "Combo1Index02", c.index);
-    if (c.list) WriteBytes(*folder / "CyouipicCmb1.cache", c.list);
-    else std::filesystem::remove(*folder / "CyouipicCmb1.cache");
+    if (!c.list) std::filesystem::remove(*folder / "CyouipicCmb1.cache");
+    else if (*c.list) WriteBytes(*folder / "CyouipicCmb1.cache", c.list);
     CCommProc proc;
     EXPECT_FALSE(proc.GetCyouipic(nullptr));
     EXPECT_EQ(CString("データがありません"), proc.GetErrorMsg());
     EXPECT_EQ(0u, server.RequestCount());
   }
+}
+
+// The code is the last field of the point's line: a name with a comma
+// cannot shift it.
+TEST_F(TideGraphTest, PointNameWithACommaKeepsItsCode) {
+  WriteBytes(*folder / "CyouipicCmb1.cache", kv::Utf8ToCp932(u8"21,東京,晴海,TK\r\n"));
+  CCommProc proc;
+  ASSERT_TRUE(proc.GetCyouipic(nullptr)) << proc.GetErrorMsg();
+  EXPECT_EQ(kWidths[0], BmpWidth(Bmp(2, 0)));
 }
 
 // The selected tab comes through the checked accessor: a stored index
@@ -379,9 +373,10 @@ TEST_F(TideGraphTest, WriteFailures) {
   EXPECT_EQ(CString("データファイルエラー"), proc.GetErrorMsg());
 }
 
-// The observation points: one line per point of the script in script order,
-// the 22nd numbered 21; lines whose code would change a request path, and
-// lines without a point, are left out. The response stays.
+// The observation points: one line per point line of the script in script
+// order, the 22nd numbered 21; points whose code would change a request path
+// and a line without a point keep their places (a tab choosing one asks for
+// nothing). The response stays.
 TEST_F(TideGraphTest, PointListGivesTheExpectedCache) {
   std::filesystem::remove(*folder / "CyouipicCmb1.cache");
   commtest::RecordingWindow window;

@@ -56,10 +56,12 @@ inline std::string FreshFolder(const std::string& name) {
 }
 
 // A stand-in program: a script that appends a line to started-<name>.txt in
-// its own folder each time it is started.
+// its own folder each time it is started, and its process id to
+// pids-<name>.txt, then ends.
 inline void WriteStandIn(const std::string& folder, const std::string& name) {
   std::string path = folder + name;
-  WriteText(path, "#!/bin/sh\necho started >> \"$(dirname \"$0\")/started-" + name + ".txt\"\n");
+  WriteText(path, "#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids-" + name + ".txt\"\n"
+                  "echo started >> \"$(dirname \"$0\")/started-" + name + ".txt\"\n");
   chmod(path.c_str(), 0755);
 }
 

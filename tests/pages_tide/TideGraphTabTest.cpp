@@ -79,7 +79,7 @@ void PutNoise(const std::string& path, int width, const char* format) {
 struct TideGraphTabTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
   std::unique_ptr<RecordingPage> page;
 
@@ -155,7 +155,7 @@ TEST_F(TideGraphTabTest, FetchCountsItsRequestsThenShowsTheGraphOfTheView) {
   EXPECT_EQ(p.TabLabel(1), "花咲");
   EXPECT_EQ(p.TabLabel(2), "釧路");
   EXPECT_EQ(p.Tabs().GetCurSel(), 1);
-  EXPECT_EQ(p.Points().GetCount(), 24);
+  EXPECT_EQ(p.Points().GetCount(), 27);  // every point line of the script
   EXPECT_EQ(p.Points().GetCurSel(), 1);
   EXPECT_EQ(p.GetView(), 2);
   EXPECT_EQ(p.Pushed(), std::vector<int>{2});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+
 #include <chrono>
 #include <thread>
 
@@ -57,4 +60,24 @@ TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
   };
   for (const Case& c : cases)
     EXPECT_EQ((intptr_t)ShellExecute(nullptr, c.verb, c.file.c_str(), nullptr, nullptr, SW_SHOW), c.result) << c.file;
+}
+
+// A started program is reaped as soon as it ends, with nobody waiting for it:
+// no zombie stays behind while the starter runs on.
+TEST(ProcessStart, EndedProgramsAreReaped) {
+  for (int run = 0; run < 3; ++run) {
+    pid_t pid = -1;
+    ASSERT_TRUE(kv::StartProgram({CString("/bin/true")}, nullptr, &pid));
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(kv::WaitUntilReaped(pid, 10000)) << "run " << run;
+    // A zombie still answers a signal of 0; a reaped process is gone.
+    EXPECT_EQ(kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+  }
+  // One that runs on is not reaped.
+  pid_t sleeper = -1;
+  ASSERT_TRUE(kv::StartProgram({CString("/bin/sleep"), CString("30")}, nullptr, &sleeper));
+  EXPECT_FALSE(kv::WaitUntilReaped(sleeper, 50));
+  kill(sleeper, SIGKILL);
+  EXPECT_TRUE(kv::WaitUntilReaped(sleeper, 10000));
 }
