@@ -101,7 +101,10 @@ missing=0
 for f in $(sed -n 's/^\(shot\|ended [0-9]*\) \([^ ]*\)$/\2/p' tools/demo/first-start.steps tools/demo/tour.steps); do
   [ -f "$demo/$f" ] || { echo "demo: $f is missing" >&2; missing=1; }
 done
-[ "$missing" -eq 0 ] || exit 1
+if [ "$missing" -ne 0 ]; then
+  echo "demo: is Kumovar already running for this user? (a second start only wakes the first)" >&2
+  exit 1
+fi
 echo "demo: the pages and dialogs are in $demo:"
 (cd "$demo" && ls page-*.png dialog-*.png | sed 's/^/  /')
 
