@@ -35,6 +35,14 @@ Names Row(CListCtrl& list, int row) {
   return cells;
 }
 
+// The main window's page of type P.
+template <class P>
+P* PageOf(CKumovarDlg& main) {
+  for (CWnd* w : main.TabCtrl().GetChildren())
+    if (auto* p = dynamic_cast<P*>(w)) return p;
+  return nullptr;
+}
+
 // Runs the dialog modally; `work` drives it inside the modal gate.
 INT_PTR RunDialog(CBatchLoadDlg& dlg, const std::function<void()>& work) {
   kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest& r) {
@@ -124,9 +132,7 @@ TEST_F(BatchTest, MainWindowRunsTheBatchAndRefreshesTheWeeklyPage) {
       return;
     }
     ASSERT_EQ(r.dialog, &main);
-    CWeatherTabDlg* page = nullptr;
-    for (CWnd* w : main.TabCtrl().GetChildren())
-      if (auto* p = dynamic_cast<CWeatherTabDlg*>(w)) page = p;
+    auto* page = PageOf<CWeatherTabDlg>(main);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(batches, 1) << "at start-up";
     EXPECT_GT(page->WeekList().GetItemCount(), 0) << "the start-up batch's forecast is shown";
@@ -166,9 +172,7 @@ TEST_F(BatchTest, MainWindowReadsTheTyphoonListAfterTheBatch) {
       return;
     }
     ASSERT_EQ(r.dialog, &main);
-    CTyphoonTabDlg* page = nullptr;
-    for (CWnd* w : main.TabCtrl().GetChildren())
-      if (auto* p = dynamic_cast<CTyphoonTabDlg*>(w)) page = p;
+    auto* page = PageOf<CTyphoonTabDlg>(main);
     ASSERT_NE(page, nullptr);
     auto entries = [&] {
       Names names;
