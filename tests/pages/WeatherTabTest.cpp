@@ -111,7 +111,7 @@ struct WeatherTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CWeatherTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     page->GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&page->counter);
     return *page;
   }
@@ -585,6 +585,15 @@ TEST_F(WeatherTabTest, CsvIsWrittenAndCopiedWhereTheUserChooses) {
   const std::string target = *folder / "export/weekly";
   std::filesystem::create_directory(*folder / "export");
   const std::string golden = pagestest::DataFile("Kumovar1.csv");
+  // The golden file itself: every line ends in CR LF, the overview's lines
+  // too (no CR CR LF, no bare LF, no lone CR).
+  for (size_t i = 0; i < golden.size(); ++i) {
+    if (golden[i] == '\r') {
+      EXPECT_TRUE(i + 1 < golden.size() && golden[i + 1] == '\n') << "CR at " << i;
+    } else if (golden[i] == '\n') {
+      EXPECT_TRUE(i > 0 && golden[i - 1] == '\r' && (i < 2 || golden[i - 2] != '\r')) << "LF at " << i;
+    }
+  }
   bool ended = false;
   ModalRecorder modal([&](ModalRequest& r) {
     if (r.kind == ModalKind::Dialog) {
@@ -629,6 +638,24 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_EQ(modal.requests[0].caption, CString("Kumovar Err"));
   EXPECT_EQ(modal.requests[0].type & MB_ICONMASK, (UINT)MB_ICONERROR);
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
+}
+
+// The weekly page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT names a file.
+TEST_F(WeatherTabTest, Screenshot) {
+  PutCaches(0);
+  folder->Ini("WEATHER_TAB", "TabCount", "2");
+  folder->Ini("WEATHER_TAB", "ComboIndex01", "3");
+  folder->Ini("WEATHER_TAB", "AnnounceDatetime00", "東京都の天気予報　８日１１時　気象庁発表");
+  folder->Ini("WEATHER_TAB", "LastUpdate00", "20110408073006");
+  g_bActivated = 1;
+  RecordingPage& p = Open();
+  host->Dialog().MoveWindow(0, 0, 760, 660);
+  p.MoveWindow(0, 0, 724, 620);
+  QImage shot = pagestest::Shot(p.GetWidget());
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CWeatherTabDlg::IDC_REGION, CWeatherTabDlg::IDC_LIST_FORECAST, CWeatherTabDlg::IDC_LIST_WEEK, CWeatherTabDlg::IDC_OVERVIEW});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT");
 }
 
 }  // namespace

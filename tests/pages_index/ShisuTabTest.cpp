@@ -130,7 +130,7 @@ struct ShisuTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CShisuTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return *page;
   }
   void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
@@ -561,6 +561,24 @@ TEST_F(ShisuTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CShisuTabDlg::IDC_CSV), (std::vector<LONG>{701 - 112, 100, all[2], all[3]}));
   EXPECT_EQ(rect(CShisuTabDlg::IDC_LIST), (std::vector<LONG>{24, 135, 701 - 48, 601 - 305}));
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
+}
+
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_SHISU names a file.
+TEST_F(ShisuTabTest, Screenshot) {
+  folder->Ini("SHISU_TAB", "TabCount", "2");
+  SetTab(1, "0", "1", "札幌");
+  WriteBytes(*folder / "Shisu1.00.cache", Expected("Shisu1.00.cache"));
+  folder->Ini("SHISU_TAB", "AnnounceDatetime00", "4月8日 11時00分");
+  folder->Ini("SHISU_TAB", "LastUpdate00", "20110408073006");
+  g_bActivated = 1;
+  RecordingPage& p = Open();
+  host->Dialog().MoveWindow(0, 0, 760, 660);
+  p.MoveWindow(0, 0, 724, 620);
+  QImage shot = pagestest::Shot(p.GetWidget());
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CShisuTabDlg::IDC_PREF, CShisuTabDlg::IDC_AREA, CShisuTabDlg::IDC_LIST});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_SHISU");
 }
 
 }  // namespace

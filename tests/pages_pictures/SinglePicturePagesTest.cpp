@@ -155,4 +155,19 @@ TEST_F(SinglePicturePagesTest, ResizingLeavesTheControlsInPlace) {
   EXPECT_EQ(jpeg.Place(CJpegTabDlg::IDC_MAIL).left, 524);
 }
 
+TEST_F(SinglePicturePagesTest, Screenshots) {
+  MakeBmp(*folder / "00Latest.bmp", 480, 360, QColor(40, 60, 120));
+  MakeBmp(*folder / "Amedas.bmp", 320, 260, QColor(220, 230, 200));
+  folder->Ini("JPEG_TAB", "LastUpdate", "20110408073006");
+  folder->Ini("AMEDAS_TAB", "LastUpdate", "20110408073006");
+  {
+    Recording<CJpegTabDlg> jpeg;
+    Open(jpeg);
+    CheckShot(jpeg, QColor(40, 60, 120), "SATELLITE");
+  }
+  Recording<CAmedasTabDlg> amedas;
+  Open(amedas);
+  CheckShot(amedas, QColor(220, 230, 200), "AMEDAS");
+}
+
 }  // namespace

@@ -161,4 +161,13 @@ TEST_F(SpasPageTest, ProgressFormsAndLayout) {
   EXPECT_EQ(page.Place(CSpasTabDlg::IDC_PICTURE).left, picture.left);
 }
 
+TEST_F(SpasPageTest, Screenshot) {
+  PutMaps();
+  MakeBmp(*folder / "spas/spas1.bmp", 500, 380, QColor(235, 235, 220));
+  folder->Ini("SPAS_TAB", "LastUpdate", "20110408073006");
+  Recording<CSpasTabDlg> page;
+  Open(page);
+  CheckShot(page, QColor(235, 235, 220), "WEATHERMAP");
+}
+
 }  // namespace

@@ -201,4 +201,13 @@ TEST_F(TyphoonPageTest, LayoutAndSingleRequestProgress) {
   }
 }
 
+TEST_F(TyphoonPageTest, Screenshot) {
+  PutRun();
+  MakeBmp(*folder / "typhoon.0.bmp", 400, 320, QColor(170, 200, 230));
+  folder->Ini("TYPHOON_TAB", "LastUpdate", "20110408073006");
+  Recording<CTyphoonTabDlg> page;
+  Open(page);
+  CheckShot(page, QColor(170, 200, 230), "TYPHOON");
+}
+
 }  // namespace

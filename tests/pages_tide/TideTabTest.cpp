@@ -118,7 +118,7 @@ struct TideTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CCyosekiTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return *page;
   }
   void PutFixtureCache() {
@@ -533,6 +533,22 @@ TEST_F(TideTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCyosekiTabDlg::IDC_MAIL), (std::vector<LONG>{601, 11, mail[2], mail[3]}));
   EXPECT_EQ(rect(CCyosekiTabDlg::IDC_CSV), (std::vector<LONG>{601, 41, mail[2], mail[3]}));
   EXPECT_EQ(rect(CCyosekiTabDlg::IDC_LIST), (std::vector<LONG>{12, 75, 701 - 24, 601 - 86}));
+}
+
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_TIDE names a file.
+TEST_F(TideTabTest, Screenshot) {
+  PutFixtureCache();
+  folder->Ini("CYOSEKI_TAB", "ComboIndex", "178");
+  folder->Ini("CYOSEKI_TAB", "LastUpdate", "20110408073006");
+  g_bActivated = 1;
+  RecordingPage& p = Open();
+  host->Dialog().MoveWindow(0, 0, 760, 660);
+  p.MoveWindow(0, 0, 724, 620);
+  QImage shot = pagestest::Shot(p.GetWidget());
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CCyosekiTabDlg::IDC_PORT, CCyosekiTabDlg::IDC_LIST, CCyosekiTabDlg::IDC_DATUM});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_TIDE");
 }
 
 }  // namespace
