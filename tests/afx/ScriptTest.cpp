@@ -1,88 +1,23 @@
-// The script of user steps (KV_AFX_SCRIPT) played by a program of its own:
-// this test program started again as a small program (a main window whose
-// menu opens a dialog with a list, tabs, a button that asks in a message
-// box, and OK), which writes what its handlers saw into a log. The steps must
-// reach each window only once it is shown and in order, save the pictures
-// asked for, and end the program; a step that cannot be done ends it with
-// exit code 3 and a picture of the window it waited on.
+// The script of user steps (KV_AFX_SCRIPT) played on a small program of its
+// own (script_child: a main window whose menu opens a dialog with a list,
+// tabs, a button that asks in a message box, and OK), which writes what its
+// handlers saw into a log. The steps must reach each window only once it is
+// shown and in order, save the pictures asked for, and end the program; a
+// step that cannot be done ends it with exit code 3 and a picture of the
+// window it waited on.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "AfxScriptChild.h"
-#include "CComboBox.h"
-#include "CDialog.h"
-#include "CTabCtrl.h"
-#include "CWinApp.h"
-#include "WinMsg.h"
 
 namespace {
-
-void Log(const std::string& line) {
-  if (FILE* f = std::fopen(std::getenv("KV_AFX_SCRIPT_TEST_LOG"), "a")) {
-    std::fprintf(f, "%s\n", line.c_str());
-    std::fclose(f);
-  }
-}
-
-class CSettingsDlg : public CDialog {
- public:
-  explicit CSettingsDlg(CWnd* owner) : CDialog(500, owner) {}
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(1003));
-    combo->AddString("赤");
-    combo->AddString("青");
-    auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(1006));
-    tabs->InsertItem(0, "一");
-    tabs->InsertItem(1, "二");
-    return TRUE;
-  }
-
- protected:
-  void OnSelect() { Log("select " + std::to_string(static_cast<CComboBox*>(GetDlgItem(1003))->GetCurSel())); }
-  void OnTab(NMHDR*, LRESULT* result) {
-    Log("tab " + std::to_string(static_cast<CTabCtrl*>(GetDlgItem(1006))->GetCurSel()));
-    *result = 0;
-  }
-  void OnRun() { Log("box " + std::to_string(MessageBox("実行しますか", "確認", MB_OKCANCEL))); }
-  void OnOK() override {
-    Log("ok");
-    CDialog::OnOK();
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
-  ON_CBN_SELCHANGE(1003, &CSettingsDlg::OnSelect)
-  ON_NOTIFY(TCN_SELCHANGE, 1006, &CSettingsDlg::OnTab)
-  ON_BN_CLICKED(1005, &CSettingsDlg::OnRun)
-END_MESSAGE_MAP()
-
-class CMainDlg : public CDialog {
- public:
-  CMainDlg() : CDialog(502) {}
-
- protected:
-  void OnOpen() {
-    CSettingsDlg dlg(this);
-    Log("settings " + std::to_string(dlg.DoModal()));
-  }
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
-  ON_COMMAND(40001, &CMainDlg::OnOpen)
-END_MESSAGE_MAP()
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
@@ -114,11 +49,10 @@ class ScriptTest : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KV_AFX_SCRIPT", QString::fromStdString((dir / "steps.txt").string()));
     env.insert("KV_AFX_SCRIPT_TEST_LOG", QString::fromStdString((dir / "log.txt").string()));
-    env.insert("KV_AFX_SCRIPT_TEST_CHILD", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(QString::fromStdString(dir.string()));
-    child.start(QCoreApplication::applicationFilePath(), {});
+    child.start(KV_SCRIPT_CHILD, {});
     ScriptRun run;
     // The steps wait on windows with time-outs of their own; this only
     // keeps a broken program from holding the suite.
@@ -196,12 +130,3 @@ TEST_F(ScriptTest, AStepThatCannotBeDoneEndsTheProgram) {
 }
 
 }  // namespace
-
-int RunScriptChild() {
-  CMainDlg main;
-  AfxGetApp()->m_pMainWnd = &main;
-  main.DoModal();
-  AfxGetApp()->m_pMainWnd = nullptr;
-  Log("end");
-  return 0;
-}
