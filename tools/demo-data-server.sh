@@ -20,7 +20,7 @@ build=${3:-build/release}
 shift $(($# < 3 ? $# : 3))
 data=("$@")
 if [ -z "$cmd" ] || [ -z "$demo" ]; then
-  echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR]" >&2
+  echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR [DATA_DIR...]]" >&2
   exit 2
 fi
 pidfile=$demo/data-server.pid
@@ -69,7 +69,7 @@ case "$cmd" in
     stop
     ;;
   *)
-    echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR]" >&2
+    echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR [DATA_DIR...]]" >&2
     exit 2
     ;;
 esac
