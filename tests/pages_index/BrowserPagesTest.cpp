@@ -15,7 +15,7 @@
 #include "CWarningTabDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -66,42 +66,19 @@ class Recording : public Page {
 using WarningPage = Recording<CWarningTabDlg, UM_WARNING_PROGRESS>;
 using KafunPage = Recording<CKafunTabDlg, UM_KAFUN_PROGRESS>;
 
-// The fixture server, a program folder that talks to it, and a host window.
-struct BrowserPageTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-
-  void Start(const char* category, const char* addressKey) {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir(category) + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", addressKey, std::string(category) + ".test");
-  }
-  void TearDown() override {
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
+// The fixture server with a category's routes, a program folder that talks
+// to it, and a host window.
+struct BrowserPageTest : pagestest::PageTest {
+  BrowserPageTest(const char* category, const char* addressKey)
+      : PageTest(category, {addressKey}, std::string(category) + ".test") {}
+  // A new page on a new host window, owned by the test.
   template <class P>
   std::unique_ptr<P> Open() {
-    host = std::make_unique<pagestest::Host>();
+    host.reset();
     auto page = std::make_unique<P>();
-    EXPECT_TRUE(page->Create(P::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
+    PageTest::Open(*page);
     return page;
   }
-  static void Click(CWnd& page, int id) { static_cast<CButton*>(page.GetDlgItem(id))->Click(); }
   static void ChooseTab(CCategoryPageDlg& page, CTabCtrl& tabs, int tab) {
     tabs.SetCurSel(tab);
     NMHDR hdr{tabs.m_hWnd, (UINT_PTR)CCategoryPageDlg::IDC_PAGE_TAB, (UINT)TCN_SELCHANGE};
@@ -152,8 +129,9 @@ struct BrowserPageTest : ::testing::Test {
 // ---- the warnings page -------------------------------------------------------------------
 
 struct WarningTabTest : BrowserPageTest {
+  WarningTabTest() : BrowserPageTest("warning", "WarningTabAddress") {}
   void SetUp() override {
-    Start("warning", "WarningTabAddress");
+    BrowserPageTest::SetUp();
     WriteBytes(*folder / "WarningDlg1.cache", ReadBytes(pagestest::FixtureDir("warning") + "expected/WarningDlg1.cache"));
     SetTab(0, "2", "東京都：東京地方");
   }
@@ -340,8 +318,9 @@ TEST_F(WarningTabTest, Screenshot) {
 // ---- the pollen page ------------------------------------------------------------------------
 
 struct KafunTabTest : BrowserPageTest {
+  KafunTabTest() : BrowserPageTest("kafun", "KafunTabAddress") {}
   void SetUp() override {
-    Start("kafun", "KafunTabAddress");
+    BrowserPageTest::SetUp();
     std::filesystem::create_directory(*folder / "kafun");
   }
   std::string Saved(int region) {
