@@ -235,7 +235,8 @@ TEST_F(WarningTabTest, FetchAllSkipsTabsWithoutAnArea) {
 }
 
 // The second tab's area has no page on the server: fetch-all stops there,
-// and the page shown is not refreshed although tab 0's file is new.
+// and the page shown is not refreshed although tab 0's file is new. The
+// area label no longer names the area that failed.
 TEST_F(WarningTabTest, FetchAllStopsAtTheFirstFailingTab) {
   folder->Ini("WARNING_TAB", "TabCount", "3");
   SetTab(1, "0", "北海道：宗谷地方");
@@ -253,14 +254,15 @@ TEST_F(WarningTabTest, FetchAllStopsAtTheFirstFailingTab) {
   EXPECT_EQ(ReadBytes(*folder / "Warning1.02.cache.html"), Page("三つ目の警報"));
   EXPECT_NE(p->Browser().GetDocumentText().Find("前の警報"), -1);
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時"));
-  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString("[北海道：宗谷地方]"));
+  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString(""));
   EXPECT_EQ(TextOf(*p, CWarningTabDlg::IDC_GET_ALL), CString("一括取得"));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
 }
 
-// Choosing an area stores it and renames the tab; the browser keeps the
-// old page. Each tab shows its own page and time, a tab without a page an
-// empty browser and still its time.
+// Choosing an area stores it for the next fetch; the browser keeps the old
+// page and the tab its name until a fetch of the new area succeeds (a tab
+// without a page takes the new name at once). Each tab shows its own page
+// and time, a tab without a page an empty browser and still its time.
 TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   folder->Ini("WARNING_TAB", "TabCount", "2");
   SetTab(1, "1", "北海道：上川地方");
@@ -277,7 +279,7 @@ TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   emit q->activated(0);
   EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Index00"), "0");
   EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Value00"), "北海道：宗谷地方");
-  EXPECT_EQ(TabTitle(p->Tabs(), 0), CString("北海道：宗谷地方"));
+  EXPECT_EQ(TabTitle(p->Tabs(), 0), CString("東京都：東京地方"));
   EXPECT_NE(p->Browser().GetDocumentText().Find("東京の警報"), -1);
 
   ChooseTab(*p, p->Tabs(), 1);
@@ -449,8 +451,8 @@ TEST_F(KafunTabTest, FetchAllFetchesTheTenRegionsInOrder) {
 }
 
 // The fourth region (北陸地方) fails: regions 0 to 2 are new, the failing
-// one and those after it keep their pages, the region label still names it
-// and the page shown is not refreshed.
+// one and those after it keep their pages, the region label is emptied (no
+// region is being fetched any more) and the page shown is not refreshed.
 TEST_F(KafunTabTest, FetchAllStopsAtTheFirstFailure) {
   for (int r = 0; r < 10; ++r) WriteBytes(Saved(r), Page("前の花粉"));
   auto p = Open<KafunPage>();
@@ -462,7 +464,7 @@ TEST_F(KafunTabTest, FetchAllStopsAtTheFirstFailure) {
   for (int r = 0; r < 10; ++r) EXPECT_EQ(ReadBytes(Saved(r)) == Page("前の花粉"), r >= 3) << r;
   EXPECT_EQ(server.Requests().back().target, "http://kafun.test/kafun/forecast.php?id=17&mode=area");
   EXPECT_NE(p->Browser().GetDocumentText().Find("前の花粉"), -1);
-  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString("[北陸地方]"));
+  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString(""));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時"));
   EXPECT_EQ(TextOf(*p, CKafunTabDlg::IDC_GET_ALL), CString("一括取得"));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));

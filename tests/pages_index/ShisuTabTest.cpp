@@ -324,12 +324,14 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 1);
   EXPECT_EQ(p.List().GetItemCount(), 8);
 
+  // A new choice is stored for the next fetch; the tab keeps naming the
+  // area whose forecast it shows.
   Choose(CShisuTabDlg::IDC_PREF, 0);
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo1Index01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo1Value01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Index01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value01"), "稚内");
-  EXPECT_EQ(p.TabTitle(1), CString("稚内"));
+  EXPECT_EQ(p.TabTitle(1), CString("八丈島"));
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 0);
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCount(), 2);
   EXPECT_EQ(p.List().GetItemCount(), 8);
@@ -337,7 +339,7 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   Choose(CShisuTabDlg::IDC_AREA, 1);
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Index01"), "1");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value01"), "札幌");
-  EXPECT_EQ(p.TabTitle(1), CString("札幌"));
+  EXPECT_EQ(p.TabTitle(1), CString("八丈島"));
   // The other tabs keep theirs.
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value00"), "東京");
   EXPECT_EQ(p.TabTitle(0), CString("東京"));

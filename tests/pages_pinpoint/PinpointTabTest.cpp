@@ -302,7 +302,8 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
                                                       {"Combo2Index00", "0"}, {"Combo2Value00", "0"},
                                                       {"Combo3Index00", "0"}, {"Combo3Value00", "稚内市"}};
   for (const auto& k : keys) EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", k.first), k.second) << k.first;
-  EXPECT_EQ(p.TabLabel(0), "稚内市");
+  // The choice waits for the next fetch: the tab names the city it shows.
+  EXPECT_EQ(p.TabLabel(0), "青梅市");
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
   EXPECT_EQ(server.RequestCount(), 0u);
 
@@ -311,14 +312,14 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Value00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "札幌市");
-  EXPECT_EQ(p.TabLabel(0), "札幌市");
+  EXPECT_EQ(p.TabLabel(0), "青梅市");
 
   Choose(CPinpointTabDlg::IDC_PREF, 10);  // 東京都
   Choose(CPinpointTabDlg::IDC_AREA, 1);   // 多摩西部
   Choose(CPinpointTabDlg::IDC_CITY, 1);   // 立川市
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "立川市");
-  EXPECT_EQ(p.TabLabel(0), "立川市");
+  EXPECT_EQ(p.TabLabel(0), "青梅市");
 
   ClickTab(1);
   EXPECT_EQ(p.GetCurrentTab(), 1);
@@ -382,9 +383,9 @@ struct CsvAnswer {
   }
 };
 
-// The CSV comes from the caches, headed by the combos' current place names:
-// a choice changed after the fetch shows its names above the old data.
-TEST_F(PinpointTabTest, CsvByteForByteWithTheCurrentPlaceNames) {
+// The CSV comes from the caches, headed by the names of the place whose
+// forecast they hold: a choice changed after the fetch does not head it.
+TEST_F(PinpointTabTest, CsvByteForByteHeadedByThePlaceOfItsData) {
   PutCaches(0);
   Open();
   Choose(CPinpointTabDlg::IDC_PREF, 0);  // 北海道 道北 稚内市
@@ -392,7 +393,7 @@ TEST_F(PinpointTabTest, CsvByteForByteWithTheCurrentPlaceNames) {
   CsvAnswer answer(*folder / "export/pinpoint");
   ModalRecorder modal([&](ModalRequest& r) { answer(r, *folder / "Pinpoint.csv"); });
   Click(CPinpointTabDlg::IDC_CSV);
-  const std::string csv = "北海道,道北,稚内市\r\n"
+  const std::string csv = "東京都,多摩西部,青梅市\r\n"
                           "日付,時間,天気,気温 (度),湿度 (％),降水量 (mm/h),風向,風速 (m/s)\r\n" +
                           Expected("Pinpoint1.cache") + "日付,天気,最高気温 (度),最低気温 (度),降水確率 (％)\r\n" +
                           Expected("Pinpoint2.cache");

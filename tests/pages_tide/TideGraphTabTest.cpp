@@ -226,14 +226,16 @@ TEST_F(TideGraphTabTest, ProgressTexts) {
 }
 
 // A failed fetch empties the date label (this page does not show its
-// heading there) and leaves the graphs shown.
+// heading there) and leaves the graphs shown, under the name of the point
+// they are of: the chosen point is stored for the next fetch only.
 TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
-  folder->Ini("CYOUIPIC_TAB", "Combo1Index00", "21");
   folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110401120000");
   PutGraphs(0, 300);
   RecordingPage& p = Open();
   EXPECT_EQ(p.PictureWidth(), 302);
+  EXPECT_EQ(p.TabLabel(0), "稚内");
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時　2011年 4月 1日　12:00"));
+  p.Points().SetCurSel(21);  // 東京(晴海), code TK
   server.SetFault("*", "/jp/choi/data/graph/TK/lvl_1_20110407.png", kvtest::Fault::CloseEarly);
   ModalRecorder boxes;
   Click(CCategoryPageDlg::IDC_GET_LATEST);
@@ -245,6 +247,14 @@ TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(""));
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
   EXPECT_EQ(p.PictureWidth(), 302);
+  EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value00"), "東京(晴海)");
+  EXPECT_EQ(p.TabLabel(0), "稚内");
+  // Also at the next start.
+  page.reset();
+  host.reset();
+  RecordingPage& again = Open();
+  EXPECT_EQ(again.TabLabel(0), "稚内");
+  EXPECT_EQ(again.Points().GetCurSel(), 21);
 }
 
 // Choosing an inner tab stores it at once and shows its date, point and
