@@ -503,6 +503,52 @@ TEST_F(WeatherTabTest, TabCountStaysWithinTheTenRecords) {
   EXPECT_FALSE(Exists(*folder / "Weather1.10.cache"));
 }
 
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own caches, exports them, fetches its own area and stores its own keys.
+TEST_F(WeatherTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("WEATHER_TAB", "TabCount", "3");
+  const char* const areas[3] = {"10", "11", "9"};  // 東京都 319, 神奈川県 320, 茨城県 310
+  const char* const pages[3] = {"/jp/yoho/319.html", "/jp/yoho/320.html", "/jp/yoho/310.html"};
+  for (int t = 0; t < 3; ++t) {
+    folder->Ini("WEATHER_TAB", Nn("ComboIndex", t).c_str(), areas[t]);
+    WriteBytes(*folder / ("Weather1." + std::string(Nn("", t)) + ".cache"), FormatString(" 地域%d,\r\n", t).str());
+    WriteBytes(*folder / ("Weather2." + std::string(Nn("", t)) + ".cache"), "08(金),晴,10 ％,1,2,A\r\n");
+    WriteBytes(*folder / ("Weather3." + std::string(Nn("", t)) + ".cache"), "概況\r\r\n");
+  }
+  RecordingPage& p = Open();
+  folder->Ini("WEATHER_TAB", "TabCount", "1");
+  auto* tabs = static_cast<CTabCtrl*>(p.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
+  auto* combo = qobject_cast<QComboBox*>(p.GetDlgItem(CWeatherTabDlg::IDC_REGION)->GetWidget());
+  ASSERT_EQ(tabs->GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(t).center());
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    EXPECT_EQ(combo->currentIndex(), std::atoi(areas[t]));
+    ASSERT_EQ(p.ForecastList().GetItemCount(), 1);
+    EXPECT_EQ(p.ForecastList().GetItemText(0, 1), FormatString(" 地域%d", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CWeatherTabDlg::IDC_CSV);
+    }
+    EXPECT_EQ(ReadBytes(*folder / "Kumovar1.csv").rfind(FormatString(" 地域%d,\r\n", t).str(), 0), 0u);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    combo->setCurrentIndex(5);
+    emit combo->activated(5);
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("WEATHER_TAB", Nn("ComboIndex", other).c_str()), other == t ? "5" : areas[other]);
+    combo->setCurrentIndex(std::atoi(areas[t]));
+    emit combo->activated(std::atoi(areas[t]));
+  }
+}
+
 // Another area chosen for a tab is stored at once and fetched next; until a
 // fetch of it succeeds, the tab, the area label and the mail go on naming the
 // area whose forecast the page shows - also after a failed fetch and after a

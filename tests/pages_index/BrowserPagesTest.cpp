@@ -298,6 +298,44 @@ TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   EXPECT_NE(p->Browser().GetDocumentText().Find("東京の警報"), -1);
 }
 
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its own
+// saved page, fetches its own area and stores its own keys.
+TEST_F(WarningTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("WARNING_TAB", "TabCount", "3");
+  SetTab(1, "0", "北海道：宗谷地方");
+  SetTab(2, "1", "北海道：上川地方");
+  const char* const indexes[3] = {"2", "0", "1"};
+  const char* const pages[3] = {"/weather/jp/keihou/13/319.html", "/weather/jp/keihou/1/101.html",
+                                "/weather/jp/keihou/1/102.html"};
+  for (int t = 0; t < 3; ++t)
+    WriteBytes(*folder / FormatString("Warning1.%02d.cache.html", t).str(), Page(FormatString("警報%d", t).GetString()));
+  auto p = Open<WarningPage>();
+  folder->Ini("WARNING_TAB", "TabCount", "1");
+  ASSERT_EQ(p->Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ChooseTab(*p, p->Tabs(), t);
+    EXPECT_EQ(p->GetCurrentTab(), t);
+    EXPECT_NE(p->Browser().GetDocumentText().Find(FormatString("警報%d", t)), -1);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(*p, CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    const int other = t == 0 ? 1 : 2;
+    auto* q = qobject_cast<QComboBox*>(p->GetDlgItem(CWarningTabDlg::IDC_AREA)->GetWidget());
+    q->setCurrentIndex(other);
+    emit q->activated(other);
+    for (int tab = 0; tab < 3; ++tab)
+      EXPECT_EQ(folder->ReadIni("WARNING_TAB", FormatString("Combo1Index%02d", tab)),
+                tab == t ? std::to_string(other) : indexes[tab]);
+    folder->Ini("WARNING_TAB", FormatString("Combo1Index%02d", t), indexes[t]);
+  }
+}
+
 // A saved page puts its style-sheet links before its blocks, outside any
 // head: the text after them is shown all the same, and the remote style
 // sheets are not fetched.

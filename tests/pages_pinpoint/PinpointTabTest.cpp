@@ -333,6 +333,54 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
 }
 
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own caches, exports them under its own place, fetches its own city and
+// stores its own keys.
+TEST_F(PinpointTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("PINPOINT_TAB", "TabCount", "3");
+  struct Tab {
+    const char *pref, *area, *city, *names, *path;
+  } tabs[3] = {{"10", "1", "2", "東京都,多摩西部,青梅市", "/weather/jp/13/4420/13205.html"},
+               {"0", "0", "0", "北海道,道北,稚内市", "/weather/jp/1/1100/1214.html"},
+               {"0", "1", "0", "北海道,道央,札幌市", "/weather/jp/1/1400/1100.html"}};
+  for (int t = 0; t < 3; ++t) {
+    const char* values[3] = {tabs[t].pref, tabs[t].area, tabs[t].city};
+    for (int n = 1; n <= 3; ++n) folder->Ini("PINPOINT_TAB", FormatString("Combo%dIndex%02d", n, t), values[n - 1]);
+    WriteBytes(*folder / ("Pinpoint1." + Nn("", t) + ".cache"), FormatString("日%d,0時,晴,1,2,3,北,4\r\n", t).str());
+    WriteBytes(*folder / ("Pinpoint2." + Nn("", t) + ".cache"), "10日,晴,1,2,3\r\n");
+  }
+  RecordingPage& p = Open();
+  folder->Ini("PINPOINT_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ClickTab(t);
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    ASSERT_EQ(p.HourlyList().GetItemCount(), 1);
+    EXPECT_EQ(p.HourlyList().GetItemText(0, 1), FormatString("日%d", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CPinpointTabDlg::IDC_CSV);
+    }
+    const std::string csv = ReadBytes(*folder / "Pinpoint.csv");
+    EXPECT_EQ(csv.rfind(std::string(tabs[t].names) + "\r\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find(FormatString("日%d,0時", t).str()), std::string::npos);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, tabs[t].path);
+    const char* otherPref = t == 0 ? "0" : "10";
+    Choose(CPinpointTabDlg::IDC_PREF, std::atoi(otherPref));
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", FormatString("Combo1Index%02d", other)), other == t ? otherPref : tabs[other].pref);
+    folder->Ini("PINPOINT_TAB", FormatString("Combo1Index%02d", t), tabs[t].pref);
+  }
+}
+
 // Without place lists the combos are empty and the tabs keep their names.
 TEST_F(PinpointTabTest, MissingPlaceLists) {
   for (const char* list : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
