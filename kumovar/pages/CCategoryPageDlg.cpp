@@ -260,7 +260,7 @@ void CCategoryPageDlg::KeepDataPlace(const char* section, int tab, const std::ve
 }
 
 void CCategoryPageDlg::ForgetDataPlace(const char* section, int tab) {
-  m_SystemConf.WriteIni(section, DataPlaceKey(tab), "");
+  if (!ReadKey(section, DataPlaceKey(tab)).IsEmpty()) m_SystemConf.WriteIni(section, DataPlaceKey(tab), "");
 }
 
 CString CCategoryPageDlg::StampOfPlace(const char* section, int tab) const {
