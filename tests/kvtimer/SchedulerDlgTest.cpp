@@ -181,7 +181,7 @@ TEST_F(SchedulerTest, CloseFromAnotherProcessEndsLikeQuit) {
     // Through the message socket of the published handle, as the updater sends it.
     HWND published = kv::LongToHandle(std::atol(Handle().c_str()));
     ASSERT_TRUE(kv::PostRemoteMessage(published, WM_CLOSE, 0, 0));
-    EXPECT_TRUE(kvtest::WaitFor([&] { return d.IsModalEnded(); }, 3000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return d.IsModalEnded(); }));
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(Handle(), "0");
@@ -211,10 +211,10 @@ TEST_F(SchedulerTest, OpenMainStartsTheMainProgramAndAboutShowsTheVersion) {
     m_choices = {112};
     d.SendMessage(101, 0, WM_LBUTTONDOWN);
     Pump();
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
     const pid_t started = (pid_t)std::atol(kvtest::ReadText(m_folder + "pids-Kumovar.txt").c_str());
     ASSERT_GT(started, 0);
-    EXPECT_TRUE(kv::WaitUntilReaped(started, 10000));
+    EXPECT_TRUE(kv::WaitUntilReaped(started, kvtest::kGuardMs));
     EXPECT_EQ(kill(started, 0), -1) << "a zombie would still answer";
 
     // The version from the tray menu and from the system command.
@@ -287,7 +287,7 @@ TEST_F(SchedulerTest, EveryMenuCommandDoesItsJob) {
       EXPECT_EQ(inMenu, inTable);
     }
     if (c.effect == StartsMain) ++starts;
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == starts; }, 5000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == starts; }));
     EXPECT_EQ(ended, c.effect == Ends);
     EXPECT_EQ(opened, c.effect == OpensSettings ? std::vector<UINT>{141}
                       : c.effect == OpensAbout  ? std::vector<UINT>{100}

@@ -4,11 +4,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include <chrono>
-#include <thread>
-
 #include "PlatformTestUtil.h"
 #include "Process.h"
+#include "Wait.h"
 
 using kvtest::TempDir;
 
@@ -41,7 +39,8 @@ TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
   std::string params = "echo-args " + out + " \"two words\" 山田 ;rm -rf x $(id)";
   HINSTANCE r = ShellExecute(nullptr, "open", KV_PLATFORM_HELPER, params.c_str(), dir.Path().c_str(), SW_SHOW);
   ASSERT_GT((intptr_t)r, 32);
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The program writes its file under another name and renames it when done.
+  ASSERT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(out); }));
   std::string cwd = dir.Path();
   cwd.pop_back();
   // The program sees UTF-8 arguments, as every program of the system does.
@@ -69,7 +68,7 @@ TEST(ProcessStart, EndedProgramsAreReaped) {
     pid_t pid = -1;
     ASSERT_TRUE(kv::StartProgram({CString("/bin/true")}, nullptr, &pid));
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(kv::WaitUntilReaped(pid, 10000)) << "run " << run;
+    EXPECT_TRUE(kv::WaitUntilReaped(pid, kvtest::kGuardMs)) << "run " << run;
     // A zombie still answers a signal of 0; a reaped process is gone.
     EXPECT_EQ(kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
@@ -79,5 +78,5 @@ TEST(ProcessStart, EndedProgramsAreReaped) {
   ASSERT_TRUE(kv::StartProgram({CString("/bin/sleep"), CString("30")}, nullptr, &sleeper));
   EXPECT_FALSE(kv::WaitUntilReaped(sleeper, 50));
   kill(sleeper, SIGKILL);
-  EXPECT_TRUE(kv::WaitUntilReaped(sleeper, 10000));
+  EXPECT_TRUE(kv::WaitUntilReaped(sleeper, kvtest::kGuardMs));
 }
