@@ -573,8 +573,7 @@ TEST_F(WeatherTabTest, AreaChoiceIsFetchedNextAndTheTabNamesItsData) {
   EXPECT_EQ(combo->GetCurSel(), 11);
 
   // The next start: the same.
-  page.reset();
-  host.reset();
+  Close();
   RecordingPage& again = Open();
   tabs = static_cast<CTabCtrl*>(again.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
   combo = static_cast<CComboBox*>(again.GetDlgItem(CWeatherTabDlg::IDC_REGION));

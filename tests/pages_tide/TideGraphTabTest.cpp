@@ -190,7 +190,7 @@ TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
   PutGraphs(0, 300);
   RecordingPage& p = Open();
   EXPECT_EQ(p.PictureWidth(), 302);
-  EXPECT_EQ(p.TabLabel(0), "稚内");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時　2011年 4月 1日　12:00"));
   p.Points().SetCurSel(21);  // 東京(晴海), code TK
   server.SetFault("*", "/jp/choi/data/graph/TK/lvl_1_20110407.png", kvtest::Fault::CloseEarly);
@@ -205,12 +205,11 @@ TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
   EXPECT_EQ(p.PictureWidth(), 302);
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value00"), "東京(晴海)");
-  EXPECT_EQ(p.TabLabel(0), "稚内");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
   // Also at the next start.
-  page.reset();
-  host.reset();
+  Close();
   RecordingPage& again = Open();
-  EXPECT_EQ(again.TabLabel(0), "稚内");
+  EXPECT_EQ(again.TabTitle(0), "稚内");
   EXPECT_EQ(again.Points().GetCurSel(), 21);
 }
 
@@ -244,8 +243,7 @@ TEST_F(TideGraphTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
   // The next start shows the one tab TabCount now asks for, and the tab the
   // operation fetches comes back within it.
   ClickTab(2);
-  page.reset();
-  host.reset();
+  Close();
   RecordingPage& again = Open();
   EXPECT_EQ(again.Tabs().GetItemCount(), 1);
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "SelectedTabIndex"), "0");
