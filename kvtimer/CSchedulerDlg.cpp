@@ -213,28 +213,48 @@ void CSchedulerDlg::OnTimer(UINT_PTR nIDEvent) {
   if (icon.IconUseFlag == "1") {
     // Due at the first tick of every new hour, and at every tick after a
     // failure (the stamp changes only when a fetch succeeds).
-    if (icon.IconUseLastUpdate.Left(10) != now.Left(10) || m_bIconCityChanged)
+    if (IconFetchDue(now) || m_bIconCityChanged) {
+      const CString before = m_SystemConf.m_AutoRec.IconUseLastUpdate;
       FetchIcon();
-    else if (nIDEvent == kTimerFirst)
+      if (m_SystemConf.m_AutoRec.IconUseLastUpdate != before) {
+        m_iconHours.push_back(now.Left(10));
+        if (m_iconHours.size() > 48) m_iconHours.pop_front();
+      }
+    } else if (nIDEvent == kTimerFirst) {
       UpdateTrayIcon();  // the cached forecast, right after start
+    }
   }
 
-  const CString hhmm = now.Mid(8, 4);
+  // The clock is read again: the icon fetch may have taken into the next minute.
+  const CString minute = CSystemConf::GetNowStamp().Left(12);
+  const CString hhmm = minute.Mid(8, 4);
   const CSystemConf::AutoRecTab& timers = m_SystemConf.m_AutoRecTab;
   for (int nn = 0; nn < CSystemConf::kTimerRecords; ++nn) {
     const CString& at = timers.TimerExecTime[nn];
-    if (timers.TimerUseFlag[nn] == "1" && at.Left(2) + at.Right(2) == hhmm) RunTimer(nn);
+    if (timers.TimerUseFlag[nn] != "1" || at.Left(2) + at.Right(2) != hhmm) continue;
+    if (m_strTimerRanAt[nn] == minute) continue;  // this minute's run is done
+    m_strTimerRanAt[nn] = minute;
+    RunTimer(nn);
   }
   m_bInTimer = false;
+}
+
+bool CSchedulerDlg::IconFetchDue(const CString& now) const {
+  const CString hour = now.Left(10);
+  if (m_SystemConf.m_AutoRec.IconUseLastUpdate.Left(10) == hour) return false;
+  for (const CString& done : m_iconHours)
+    if (done == hour) return false;
+  return true;
 }
 
 BOOL CSchedulerDlg::DialupStep(CDialup& dialup) {
   m_SystemConf.LoadDialup();
   const CSystemConf::Dialup& d = m_SystemConf.m_Dialup;
   if (!dialup.LoadRasApi()) {
-    CString error = dialup.GetErrorText();
-    m_ErrLog.Write(error);
-    MessageBox(error, "KVtimer Err", MB_OK | MB_ICONWARNING);
+    // Nobody may be there to answer a box, and the tick's retrievals must
+    // not wait for one: the flag is ignored and said so once in the log.
+    if (!m_bNoDialupLogged) m_ErrLog.Write(dialup.GetErrorText());
+    m_bNoDialupLogged = true;
     return FALSE;
   }
   if (dialup.IsConnected(d.DialupName)) return TRUE;
@@ -341,13 +361,26 @@ void CSchedulerDlg::RunTimer(int nn) {
   if (useDialup && loaded) dialup.HangUp(m_SystemConf.m_Dialup.DialupName);
 }
 
-int CSchedulerDlg::IconDateIndex(const CString& stored) { return stored == "1" ? 1 : 0; }
+namespace {
 
-int CSchedulerDlg::IconTimeIndex(const CString& stored) {
+// A stored item index read as a decimal number; `fallback` when it is not
+// one or lies outside 0 to last.
+int StoredIndex(const CString& stored, int last, int fallback) {
   const char* s = stored.GetString();
-  if (s[0] >= '0' && s[0] <= '7' && s[1] == '\0') return s[0] - '0';
-  return 3;
+  if (!*s) return fallback;
+  int value = 0;
+  for (; *s; ++s) {
+    if (*s < '0' || *s > '9' || value > last) return fallback;
+    value = value * 10 + (*s - '0');
+  }
+  return value <= last ? value : fallback;
 }
+
+}  // namespace
+
+int CSchedulerDlg::IconDateIndex(const CString& stored) { return StoredIndex(stored, 1, 1); }
+
+int CSchedulerDlg::IconTimeIndex(const CString& stored) { return StoredIndex(stored, 7, 3); }
 
 CString CSchedulerDlg::CityName() const {
   const CSystemConf::AutoRec& a = m_SystemConf.m_AutoRec;
