@@ -20,6 +20,7 @@
 #include "CFileException.h"
 #include "CStdioFile.h"
 #include "FileSys.h"
+#include "FolderLock.h"
 
 #include <utility>
 #include <vector>
@@ -402,17 +403,32 @@ CString CSchedulerDlg::CityName() const {
 void CSchedulerDlg::UpdateTrayIcon() {
   const CString path = m_SystemConf.GetModuleDir() + "Pinpoint1.auto.cache";
   if (!kv::FileExists(path)) return;
-  const CString name = CityName();
   const CSystemConf::AutoRec& a = m_SystemConf.m_AutoRec;
   const int tomorrow = IconDateIndex(a.IconUseDate);
   const int slot = tomorrow * 8 + IconTimeIndex(a.IconUseTime);
 
-  CStdioFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::typeText)) return;
-  try {
-    CString line;
+  // The place list and the forecast are read as one set (a fetch of the
+  // main program may be putting new ones in place), then shown.
+  CString name;
+  std::vector<CString> lines;
+  {
+    kv::FolderLock lock(m_SystemConf.GetModuleDir(), kv::FolderLock::kShared);
+    name = CityName();
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) return;
+    try {
+      CString line;
+      while (file.ReadString(line)) lines.push_back(line);
+    } catch (const CFileException& e) {
+      // Nobody may be there to click a box, and the tick's timed retrievals
+      // must not wait for one: the error goes into the log.
+      m_ErrLog.Write(e.GetErrorMessage());
+      return;
+    }
+  }
+  {
     int counted = 0;
-    while (file.ReadString(line)) {
+    for (const CString& line : lines) {
       std::vector<CString> f = SplitFields(line);
       if (f.size() < 4) continue;  // fewer than three commas
       if (counted++ != slot) continue;
@@ -435,8 +451,6 @@ void CSchedulerDlg::UpdateTrayIcon() {
       if (m_pTrayMenu) m_pTrayMenu->ModifyMenu(kCmdWeather, MF_BYCOMMAND | MF_STRING, kCmdWeather, label);
       break;
     }
-  } catch (const CFileException& e) {
-    MessageBox(e.GetErrorMessage(), "KVtimer Err", MB_OK | MB_ICONERROR);
   }
 }
 

@@ -15,6 +15,7 @@
 // Each page gives its own controls, messages, layout and formats.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CDialog.h"
@@ -22,6 +23,9 @@
 
 class CCommProc;
 class CFileException;
+namespace kv {
+class FolderLock;
+}
 class CListCtrl;
 class CStdioFile;
 
@@ -39,6 +43,7 @@ class CCategoryPageDlg : public CDialog {
   enum : int { kIconColumnWidth = 20 };
 
   CCategoryPageDlg(UINT nIDTemplate, CWnd* pParent);
+  ~CCategoryPageDlg() override;
 
   // Rebuilds everything the page shows from its cache files and settings
   // for the current inner tab.
@@ -102,6 +107,22 @@ class CCategoryPageDlg : public CDialog {
   // The page's error box, "Kumovar Err".
   void ShowError(const CString& text);
 
+  // Holds the program folder's cache lock shared while the page reads one
+  // set of its cache files (a fetch commits its files as one set under that
+  // lock), so the page shows one run's files, never files of two runs. Error
+  // boxes raised meanwhile open once it is let go: a box waiting for a click
+  // must not hold back KVtimer's commits. Scopes of one page may nest.
+  class CacheRead {
+   public:
+    explicit CacheRead(CCategoryPageDlg& page);
+    ~CacheRead();
+    CacheRead(const CacheRead&) = delete;
+    CacheRead& operator=(const CacheRead&) = delete;
+
+   private:
+    CCategoryPageDlg& m_page;
+  };
+
   CSystemConf m_SystemConf;
 
  private:
@@ -115,6 +136,9 @@ class CCategoryPageDlg : public CDialog {
   UINT m_nProgressMessage = 0;
   int m_nStep = 0;
   int m_nStepCount = 0;
+  int m_nCacheReads = 0;
+  std::unique_ptr<kv::FolderLock> m_cacheLock;
+  std::vector<CString> m_deferredErrors;
   CString m_strWidthSection;
   std::vector<WidthList> m_widthLists;
 };

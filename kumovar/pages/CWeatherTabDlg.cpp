@@ -162,6 +162,7 @@ int CWeatherTabDlg::IconOfDay(const CString& field) {
 // ---- the display ------------------------------------------------------------------------
 
 void CWeatherTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadWeatherTab();
   const int tab = CSystemConf::CheckedIndex(m_nTabIndex, m_SystemConf.m_WeatherTab.GetTabCount());
   m_List1.DeleteAllItems();
