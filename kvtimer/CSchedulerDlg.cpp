@@ -306,7 +306,9 @@ void CSchedulerDlg::ExportPrefecture(CCommProc& proc) {
       if (line.Find(',') < 0) continue;
       std::vector<CString> f = SplitFields(line);
       if (f[0] != pref) continue;
-      cities.emplace_back(f[0] + "," + Field(f, 1) + "," + Field(f, 2), Field(f, 4));
+      // The path is the last field: a city name holding a comma adds fields
+      // before it.
+      cities.emplace_back(f[0] + "," + Field(f, 1) + "," + Field(f, 2), f.size() < 5 ? CString() : f.back());
     }
   } catch (const CFileException&) {
     return;

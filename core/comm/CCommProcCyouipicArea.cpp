@@ -31,5 +31,7 @@ BOOL CCommProc::GetCyouipicAreaList(HWND hWnd) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }
-  return StoreAreaList("CyouipicCmb1.cache", list.count, list.text);
+  // A script without one usable point (an error page of another form) does
+  // not replace the list.
+  return StoreAreaList("CyouipicCmb1.cache", list.usable, list.text);
 }

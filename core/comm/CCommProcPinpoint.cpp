@@ -20,6 +20,7 @@
 #include "CCommProc.h"
 #include "CFileException.h"
 #include "CLineCursor.h"
+#include "CLinkPath.h"
 #include "CPinpointPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
@@ -55,6 +56,15 @@ CString Field(const CString& line, int index) {
   }
   int end = line.Find(',', start);
   return end < 0 ? line.Mid(start) : line.Mid(start, end - start);
+}
+
+// The forecast path of a place-list line: its last field, once the line has
+// the five fields of a city (key, name, path); empty when it has fewer.
+CString PathField(const CString& line) {
+  int commas = 0;
+  for (int i = 0; i < line.GetLength(); ++i)
+    if (line[i] == ',') ++commas;
+  return commas < 4 ? CString() : line.Mid(line.ReverseFind(',') + 1);
 }
 
 }  // namespace
@@ -118,14 +128,15 @@ BOOL CCommProc::GetPinpointEx(HWND hWnd, int nMode, const CString& strKey, const
       cache1 = ModulePath("Pinpoint1." + nn + ".cache");
       cache2 = ModulePath("Pinpoint2." + nn + ".cache");
     }
-    // The city's forecast path: the fifth field of its line in the place list.
+    // The city's forecast path: the last field of its line in the place list
+    // (a city name holding a comma cannot shift it).
     try {
       CLineCursor list;
       if (list.Open(ModulePath("PinpointDlg3.cache"))) {
         while (list.Next()) {
           const CString& line = list.Line();
           if (Field(line, 0) + "," + Field(line, 1) + "," + Field(line, 2) != key) continue;
-          path = Field(line, 4);
+          path = PathField(line);
           break;
         }
       }
@@ -136,7 +147,7 @@ BOOL CCommProc::GetPinpointEx(HWND hWnd, int nMode, const CString& strKey, const
 
   // No city (no place list, or no line for the key), or a path that would
   // change what the request does: nothing is sent.
-  if (!CPinpointPage::IsRequestPath(path)) {
+  if (!CLinkPath::IsRequestPath(path)) {
     m_strErrorMsg = "データがありません";
     return FALSE;
   }

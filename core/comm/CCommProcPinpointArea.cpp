@@ -14,6 +14,7 @@
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
+#include "CLinkPath.h"
 #include "CPinpointPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
@@ -44,7 +45,7 @@ BOOL CCommProc::GetPinpointAreaList(HWND hWnd) {
     m_strErrorMsg.Empty();
     // A link to another host, or one that would change the request line,
     // is not followed.
-    if (!CPinpointPage::IsRequestPath(path) || !http.SendGetRequest(path)) {
+    if (!CLinkPath::IsRequestPath(path) || !http.SendGetRequest(path)) {
       m_strErrorMsg = "通信エラー";
       return FALSE;
     }

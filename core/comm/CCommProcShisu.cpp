@@ -12,6 +12,7 @@
 #include "CCommProc.h"
 #include "CFileException.h"
 #include "CLineCursor.h"
+#include "CLinkPath.h"
 #include "CShisuPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
@@ -63,7 +64,7 @@ BOOL CCommProc::GetShisuEx(HWND hWnd, int nMode) {
   } catch (CFileException&) {
     areaPath.Empty();
   }
-  if (!CShisuPage::IsRequestPath(areaPath)) areaPath.Empty();
+  if (!CLinkPath::IsRequestPath(areaPath)) areaPath.Empty();
 
   CCommHttp http;
   PrepareHttp(http, files.log, www.ShisuTabAddress, www.ShisuTabDnsUse, files.res, hWnd, UM_SHISU_PROGRESS, FALSE);

@@ -6,6 +6,7 @@
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
+#include "CLinkPath.h"
 #include "CShisuPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
@@ -42,6 +43,9 @@ BOOL CCommProc::GetShisuAreaList(HWND hWnd) {
   for (size_t pref = 0; pref < prefs.paths.size(); ++pref) {
     SendStep(hWnd, UM_SHISU_STEP, 2, (LPARAM)pref + 1);
     m_strErrorMsg.Empty();
+    // A prefecture whose link names nothing requestable keeps its entry and
+    // lists no area.
+    if (!CLinkPath::IsRequestPath(prefs.paths[pref])) continue;
     if (!http.SendGetRequest(prefs.paths[pref])) {
       m_strErrorMsg = "通信エラー";
       return FALSE;
@@ -56,6 +60,10 @@ BOOL CCommProc::GetShisuAreaList(HWND hWnd) {
       m_strErrorMsg = "データがありません";
       return FALSE;
     }
+  }
+  if (areas.IsEmpty()) {
+    m_strErrorMsg = "データがありません";
+    return FALSE;
   }
 
   // Both together; the areas, which name the prefectures' numbers, first.

@@ -1,6 +1,6 @@
 // The typhoon information: the index page's selection box lists the overview
 // and each announced typhoon. Every entry gets an information file
-// typhoon.N.html (the information block of its page, in plain form) and a map
+// typhoon.N.html (the cleaned information block of its page) and a map
 // picture typhoon.N.png with its BMP form typhoon.N.bmp; typhoon.cache lists
 // the entries. Without a typhoon the server's no-typhoon picture becomes
 // typhoon.0.bmp and typhoon.cache holds "index,発表無し".

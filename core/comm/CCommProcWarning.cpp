@@ -12,6 +12,7 @@
 #include "CCommProc.h"
 #include "CFileException.h"
 #include "CLineCursor.h"
+#include "CLinkPath.h"
 #include "CWarningPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
@@ -53,7 +54,14 @@ BOOL CCommProc::GetWarningEx(HWND hWnd, int nMode) {
   } catch (CFileException&) {
     pagePath.Empty();
   }
-  if (!CWarningPage::IsRequestPath(pagePath)) pagePath.Empty();
+  // An area whose link names nothing requestable (a relative link, another
+  // host, no link at all), an index the list does not hold and a missing
+  // list all leave nothing to request: the fetch is refused before it
+  // starts, and the last good page stays.
+  if (!CLinkPath::IsRequestPath(pagePath)) {
+    m_strErrorMsg = "データがありません";
+    return FALSE;
+  }
 
   CCommHttp http;
   PrepareHttp(http, files.log, www.WarningTabAddress, www.WarningTabDnsUse, files.res, hWnd, UM_WARNING_PROGRESS,

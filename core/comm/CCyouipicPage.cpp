@@ -18,16 +18,16 @@ BOOL CCyouipicPage::ParsePoint(const CString& line, CString* name, CString* code
   if (!CMarkerText::Has(line, "pointList[idx++]")) return FALSE;
   // The code follows "PointInfo(" and its quote, up to the quote and comma
   // that close it; the name starts past the comma, a blank and its quote.
+  // A line without them is a point with neither.
+  name->Empty();
+  code->Empty();
   int info = line.Find("PointInfo");
   int close = line.Find("\",");
-  if (info < 0 || close < info + 11) return FALSE;
+  if (info < 0 || close < info + 11) return TRUE;
+  *code = line.Mid(info + 11, close - info - 11);
   int nameStart = close + 4;
-  int nameEnd = line.Find("\"", nameStart);
-  if (nameStart > line.GetLength() || nameEnd < 0) return FALSE;
-  CString c = line.Mid(info + 11, close - info - 11);
-  if (!IsPointCode(c)) return FALSE;
-  *code = c;
-  *name = line.Mid(nameStart, nameEnd - nameStart);
+  int nameEnd = nameStart > line.GetLength() ? -1 : line.Find("\"", nameStart);
+  if (nameEnd >= 0) *name = line.Mid(nameStart, nameEnd - nameStart);
   return TRUE;
 }
 
@@ -39,6 +39,7 @@ BOOL CCyouipicPage::ScanPointList(const CString& path, PointList* list) {
     if (!ParsePoint(cur.Line(), &name, &code)) continue;
     list->text.AppendFormat("%d,%s,%s\n", list->count, name.GetString(), code.GetString());
     ++list->count;
+    if (IsPointCode(code)) ++list->usable;
   }
   return TRUE;
 }
@@ -52,8 +53,9 @@ CString CCyouipicPage::FindCode(const CString& path, int number) {
     const CString& line = cur.Line();
     int first = line.Find(',');
     if (first < 0 || line.Left(first) != key) continue;
+    // The code is the last field: a name holding a comma cannot shift it.
     int second = line.Find(',', first + 1);
-    return second < 0 ? CString() : line.Mid(second + 1);
+    return second < 0 ? CString() : line.Mid(line.ReverseFind(',') + 1);
   }
   return CString();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CLineCursor.h"
+#include "CLinkPath.h"
 #include "CMarkerText.h"
 
 namespace {
@@ -16,18 +17,41 @@ BOOL Skip(CLineCursor& cur, int count) {
   return TRUE;
 }
 
-// The link whose path starts at byte `pathStart` of the line: the path runs
-// up to the next "\">", the name from there up to the next "</a>". `next` is
-// the byte after that "</a>". FALSE when either end is missing.
+// The link whose target starts at byte `pathStart` of the line: the target
+// runs up to the next "\">" (cut at another attribute of the tag), the name
+// from there up to the next "</a>". `next` is the byte after that "</a>".
+// FALSE when either end is missing.
 BOOL LinkAt(const CString& line, int pathStart, CPinpointPage::Link* link, int* next) {
-  int pathEnd = line.Find("\">", pathStart);
+  int pathEnd = -1;
+  const CString target = CLinkPath::Target(line, pathStart, &pathEnd);
   if (pathEnd < 0) return FALSE;
   int nameEnd = line.Find("</a>", pathEnd + 2);
   if (nameEnd < 0) return FALSE;
-  link->path = line.Mid(pathStart, pathEnd - pathStart);
+  link->path = target;
   link->name = line.Mid(pathEnd + 2, nameEnd - pathEnd - 2);
   *next = nameEnd + 4;
   return TRUE;
+}
+
+// The forecast path of a city link's target. The path starts at the target's
+// "/weather/"; a target that holds a query names its forecast page inside
+// the query ("/weather/jump?to=/weather/jp/…"), so a "/weather/" after the
+// first "?" is taken first. A query after the path ("…/13101.html?m=1", or
+// a further parameter after a path inside a query) is no part of it. Empty
+// when the target holds no "/weather/".
+CString CityPath(const CString& target) {
+  const int query = target.Find('?');
+  int start = query < 0 ? -1 : target.Find("/weather/", query);
+  const BOOL inQuery = start >= 0;
+  if (!inQuery) start = target.Find("/weather/");
+  if (start < 0) return CString();
+  CString path = target.Mid(start);
+  int end = path.Find('?');
+  if (inQuery) {
+    const int amp = path.Find('&');
+    if (amp >= 0 && (end < 0 || amp < end)) end = amp;
+  }
+  return end < 0 ? path : path.Left(end);
 }
 
 // One day block of the three-hourly forecast, from its "<h3>" line on.
@@ -177,15 +201,14 @@ BOOL CPinpointPage::ScanCities(const CString& path, std::vector<Link>* links) {
   if (!cur.NextWith("Local_Link")) return TRUE;
   while (cur.Next() && !CMarkerText::Has(cur.Line(), "/ピンポイント")) {
     if (!CMarkerText::Has(cur.Line(), "href=")) continue;
-    CString line = cur.Line();
-    // A target with a query names the forecast page inside it.
-    int query = line.Find('?');
-    if (query >= 0) line = line.Mid(query);
+    const CString& line = cur.Line();
+    // The city's link: the first "href=" of the line.
     Link link;
     int next = 0;
-    int start = line.Find("/weather/");
-    if (start < 0 || !LinkAt(line, start, &link, &next)) {
-      // No forecast path: the city is listed without one.
+    if (LinkAt(line, CMarkerText::Start(line, "href=") + 6, &link, &next)) {
+      link.path = CityPath(link.path);
+    } else {
+      // No whole link: the city is listed without a forecast path.
       link.path.Empty();
       link.name = CMarkerText::Between(line, "\">", "</a>");
     }
@@ -205,15 +228,6 @@ BOOL CPinpointPage::ScanForecast(const CString& path, Forecast* page) {
       ScanWeek(cur, page);
       break;
     }
-  }
-  return TRUE;
-}
-
-BOOL CPinpointPage::IsRequestPath(const CString& path) {
-  if (path.Left(1) != "/") return FALSE;
-  for (int i = 0; i < path.GetLength(); ++i) {
-    unsigned char c = (unsigned char)path[i];
-    if (c <= 0x20 || c == 0x7F) return FALSE;
   }
   return TRUE;
 }

@@ -57,15 +57,12 @@ class CPinpointPage {
   static BOOL ScanPrefectures(const CString& path, std::vector<Link>* links);
   // Areas: every link of the first line with a link after "Local_Link" and
   // before "/Local_Link"; paths as linked.
+  // Every path is cut at another attribute of its link tag.
   static BOOL ScanAreas(const CString& path, std::vector<Link>* links);
   // Cities: one link per line after "Local_Link" up to "/ピンポイント"; the
-  // path is taken from its "/weather/", after a "?" when the target has one.
+  // path is taken from the target's "/weather/" (the one inside its query
+  // when it has one), without a query after the path.
   static BOOL ScanCities(const CString& path, std::vector<Link>* links);
   // The forecast page of one city.
   static BOOL ScanForecast(const CString& path, Forecast* page);
-
-  // A path that can go into the request line as it stands: it begins with
-  // "/" and holds no blank or control byte. Anything else (a link to another
-  // host, "@host" after the server name, a CR from the page) is not sent.
-  static BOOL IsRequestPath(const CString& path);
 };

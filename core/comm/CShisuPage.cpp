@@ -1,6 +1,7 @@
 #include "CShisuPage.h"
 
 #include "CLineCursor.h"
+#include "CLinkPath.h"
 #include "CMarkerText.h"
 
 namespace {
@@ -29,7 +30,8 @@ BOOL Advance(CLineCursor& cur, int n) {
 // The first link of a list line: the path after "href=\"" up to the quote
 // and ">", the name after them up to "</a>".
 void Link(const CString& line, CString* path, CString* name) {
-  *path = CMarkerText::UpTo(line, CMarkerText::Start(line, "href=") + 6, "\">");
+  int close = -1;
+  *path = CLinkPath::Target(line, CMarkerText::Start(line, "href=") + 6, &close);
   *name = CMarkerText::UpTo(line, CMarkerText::End(line, "\">"), "</a>");
 }
 
@@ -87,15 +89,6 @@ void ScanWeekly(CLineCursor& cur, CShisuPage::Kind kind, CShisuPage::Forecast* p
 
 }  // namespace
 
-BOOL CShisuPage::IsRequestPath(const CString& path) {
-  if (path.IsEmpty() || path[0] != '/') return FALSE;
-  for (int i = 0; i < path.GetLength(); ++i) {
-    unsigned char c = (unsigned char)path[i];
-    if (c <= 0x20 || c == 0x7F) return FALSE;
-  }
-  return TRUE;
-}
-
 CString CShisuPage::IndexPath(const CString& clothdriedPath, Kind kind) {
   CString path = clothdriedPath;
   if (kind != kClothdried) path.Replace(kFolders[kClothdried], kFolders[kind]);
@@ -113,9 +106,6 @@ BOOL CShisuPage::ScanPrefectures(const CString& path, PrefList* list) {
     CString link, name;
     Link(line, &link, &name);
     if (link.Right(1) != "/") link += "/";
-    // The prefecture page is requested next: a link that is no plain path is
-    // not listed.
-    if (!IsRequestPath(link)) continue;
     list->text.AppendFormat("%d,%s,%s\n", (int)list->paths.size(), name.GetString(), link.GetString());
     list->paths.push_back(link);
   }
@@ -132,7 +122,6 @@ BOOL CShisuPage::ScanAreas(const CString& path, int pref, CString* text, int* co
     if (!CMarkerText::Has(line, "<li>") || !CMarkerText::Has(line, "href=")) continue;
     CString link, name;
     Link(line, &link, &name);
-    if (!IsRequestPath(link)) continue;
     text->AppendFormat("%d,%d,%s,%s\n", pref, *count, name.GetString(), link.GetString());
     ++*count;
   }

@@ -32,16 +32,15 @@ class CShisuPage {
 
   // Each reads the converted page at `path`: FALSE when it cannot be opened.
   // A read error throws CFileException; what was gathered before it stays.
+  // Every link line of a list gives its entry, its path cut at another
+  // attribute of the link tag (CLinkPath), so the stored indexes keep naming
+  // the same places; a path that cannot be requested is refused when it is.
   static BOOL ScanPrefectures(const CString& path, PrefList* list);
   // Appends the "%d,%d,%s,%s" lines of prefecture `pref` to `text` and counts
   // them in `count`.
   static BOOL ScanAreas(const CString& path, int pref, CString* text, int* count);
   static BOOL ScanForecast(const CString& path, Kind kind, Forecast* page);
 
-  // A path that may go into a request line: it starts with "/" and holds no
-  // blank or control byte, so a page (or a damaged list) can neither name
-  // another host nor add header lines or a second request.
-  static BOOL IsRequestPath(const CString& path);
   // The page path of another index: the clothes-drying folder of the area
   // path replaced by the index's own.
   static CString IndexPath(const CString& clothdriedPath, Kind kind);

@@ -2,7 +2,6 @@
 
 #include "CLineCursor.h"
 #include "CMarkerText.h"
-#include "CTyphoonHtml.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ BOOL CTyphoonPage::ScanIndex(const CString& path, Index* index) {
   if (!cursor.Open(path)) return FALSE;
   if (cursor.NextWith(kInfoMarker)) {
     index->hasInfo = TRUE;
-    index->info = CTyphoonHtml::Plain(CleanOverviewLine(cursor.Line()));
+    index->info = CleanOverviewLine(cursor.Line());
   }
   return TRUE;
 }
@@ -64,7 +63,7 @@ BOOL CTyphoonPage::ScanIndex(const CString& path, Index* index) {
 BOOL CTyphoonPage::ScanTyphoon(const CString& path, std::vector<CString>* lines) {
   CLineCursor cursor;
   if (!cursor.Open(path)) return FALSE;
-  while (cursor.NextWith(kInfoMarker)) lines->push_back(CTyphoonHtml::Plain(CleanTyphoonLine(cursor.Line())));
+  while (cursor.NextWith(kInfoMarker)) lines->push_back(CleanTyphoonLine(cursor.Line()));
   return TRUE;
 }
 

@@ -7,8 +7,10 @@
 //  - A typhoon's page: every line with the information block, without the
 //    buttons in front of its text.
 // The information files are small HTML files for the page's browser view: a
-// fixed style sheet and the block in its plain form (CTyphoonHtml). Texts
-// use "\n" for the line ends that the text-mode cache writer turns into CR LF.
+// fixed style sheet and the cleaned lines exactly as the server wrote them
+// otherwise (the view runs no script and fetches nothing, so the block is
+// not rewritten). Texts use "\n" for the line ends that the text-mode cache
+// writer turns into CR LF.
 #pragma once
 #include <vector>
 
@@ -24,13 +26,13 @@ class CTyphoonPage {
   struct Index {
     std::vector<Entry> entries;
     BOOL hasInfo = FALSE;  // the page has an information block
-    CString info;          // its line, cleaned and in plain form
+    CString info;          // its line, cleaned
   };
 
   // Read the page at `path`: FALSE when it cannot be opened. A read error
   // throws CFileException.
   static BOOL ScanIndex(const CString& path, Index* index);
-  // The information lines of a typhoon's page, each cleaned and plain.
+  // The information lines of a typhoon's page, each cleaned.
   static BOOL ScanTyphoon(const CString& path, std::vector<CString>* lines);
 
   // The text of typhoon.cache: "value,text" per entry, or the single line
@@ -41,7 +43,7 @@ class CTyphoonPage {
   // The text of a typhoon's information file (typhoon.N.html).
   static CString TyphoonFile(const std::vector<CString>& lines);
 
-  // The cleaning of the information lines (before the plain form):
+  // The cleaning of the information lines:
   // the overview line loses every selection box up to "</select><br>" and
   // every "<input ...>" (an unclosed one to the end of the line); a typhoon's
   // line loses the text from "<input type=" through the first "<br>" after it.

@@ -1,6 +1,7 @@
 #include "CWarningPage.h"
 
 #include "CLineCursor.h"
+#include "CLinkPath.h"
 #include "CMarkerText.h"
 
 namespace {
@@ -14,15 +15,6 @@ const char* const kStyleSheets[][2] = {
 
 }  // namespace
 
-BOOL CWarningPage::IsRequestPath(const CString& path) {
-  if (path.IsEmpty() || path[0] != '/') return FALSE;
-  for (int i = 0; i < path.GetLength(); ++i) {
-    unsigned char c = (unsigned char)path[i];
-    if (c <= 0x20 || c == 0x7F) return FALSE;
-  }
-  return TRUE;
-}
-
 BOOL CWarningPage::ScanAreaList(const CString& path, AreaList* list) {
   CLineCursor cur;
   if (!cur.Open(path)) return FALSE;
@@ -34,17 +26,15 @@ BOOL CWarningPage::ScanAreaList(const CString& path, AreaList* list) {
     if (CMarkerText::Has(line, "<td nowrap"))
       heading = CMarkerText::UpTo(line, CMarkerText::End(line, "right>"), "</td>");
     if (!CMarkerText::Has(line, "<td") || !CMarkerText::Has(line, "href=")) continue;
-    // The first link of the line: the path after "href=\"" up to the next
-    // quote and ">", the name from there up to the next "</a>".
-    const int start = CMarkerText::Start(line, "href=") + 6;
-    const int quote = line.Find("\">", start);
-    if (quote < 0) continue;
-    CString link = line.Mid(start, quote - start);
-    // The area's page is requested by the fetch: a link that is no plain
-    // path is not listed.
-    if (!IsRequestPath(link)) continue;
-    const int close = line.Find("</a>", quote + 2);
-    CString name = close < 0 ? CString() : line.Mid(quote + 2, close - quote - 2);
+    // The first link of the line gives the entry, whatever it names: the
+    // path after "href=\"" up to the quote and ">" that close the tag, cut
+    // at another attribute; the name from there up to the next "</a>". A
+    // link that names nothing requestable keeps its place in the list (its
+    // fetch is refused), so every later area keeps its index.
+    int close = -1;
+    const CString link = CLinkPath::Target(line, CMarkerText::Start(line, "href=") + 6, &close);
+    const int end = close < 0 ? -1 : line.Find("</a>", close + 2);
+    const CString name = end < 0 ? CString() : line.Mid(close + 2, end - close - 2);
     list->text.AppendFormat("%d,%s：%s,%s\n", list->count, heading.GetString(), name.GetString(), link.GetString());
     ++list->count;
   }

@@ -24,8 +24,4 @@ class CWarningPage {
   // The main blocks of the page as HTML; the style sheets are addressed on
   // `styleHost`. Empty when the page has no main block.
   static BOOL CopyMainBlocks(const CString& path, const CString& styleHost, CString* html);
-
-  // A path that may go into a request line: it starts with "/" and holds no
-  // blank or control byte.
-  static BOOL IsRequestPath(const CString& path);
 };

@@ -1,8 +1,7 @@
 // The typhoon information against the fixture data server: the entry list,
-// the information files in their plain form, the map pictures, the step
+// the information files as cleaned lines, the map pictures, the step
 // notices, the no-typhoon case and failures at every request.
 #include "CCommProc.h"
-#include "CTyphoonHtml.h"
 #include "CTyphoonPage.h"
 #include "CommMessages.h"
 #include "PicturesTestUtil.h"
@@ -44,8 +43,11 @@ class TyphoonTest : public pictest::PicturesTest {
 // Three entries (the overview and two typhoons, two of them on one line of
 // the selection box; an option after "</select>" is not read): three list
 // lines, two typhoon pages, three pictures, the step notices of each phase.
-// The information files hold the blocks without the page's form controls,
-// scripts, frames, images, links, event handlers and style attributes.
+// The information files hold the cleaned lines byte for byte: the overview
+// without its selection box and buttons (a hidden input among them), a
+// typhoon's block without the button before its first "<br>" but with the
+// hidden input after it; a ">" inside an attribute, scripts, links and
+// remote addresses stay as the server wrote them.
 TEST_F(TyphoonTest, EntriesFilesAndPicturesInBothModes) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
@@ -170,6 +172,7 @@ TEST_F(TyphoonTest, PageNamesAreEscapedInRequests) {
 
 // Lines of other shapes: a selection box or a button that the line does not
 // close is cut off with the rest of the line (nothing else could end it).
+// Nothing else of the line changes.
 TEST(TyphoonPageTest, InformationLineCleaning) {
   struct Case {
     const char* line;
@@ -182,40 +185,13 @@ TEST(TyphoonPageTest, InformationLineCleaning) {
       {"A<input type=\"button\" value=\"x\"", "A", "A"},
       {"A<input type=\"button\"><br>B<br>C", "A<br>B<br>C", "AB<br>C"},
       {"A<select x>1</select><br><select y>2</select><br>B", "AB", "A<select x>1</select><br><select y>2</select><br>B"},
+      // A button ends at its first ">", one inside its value included.
+      {"A<input type=\"hidden\" value=\"a>b\"><br>C", "Ab\"><br>C", "AC"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CString(c.overview), CTyphoonPage::CleanOverviewLine(c.line)) << c.line;
     EXPECT_EQ(CString(c.typhoon), CTyphoonPage::CleanTyphoonLine(c.line)) << c.line;
   }
-}
-
-// The plain form of the saved block: what formats text and tables stays,
-// nothing that fetches, runs or swallows what follows.
-TEST(TyphoonHtmlTest, PlainForm) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"<div class=\"typhoonInfo\"><table><tr><td colspan=2 align=right>表ソ</td></tr></table></div>",
-       "<div class=\"typhoonInfo\"><table><tr><td colspan=\"2\" align=\"right\">表ソ</td></tr></table></div>"},
-      {"<TD CLASS='a b' onclick=\"x()\" style=\"background:url(http://r/x.png)\">v</TD>", "<td class=\"a b\">v</td>"},
-      {"<td class=\"a&quot;\" class=\"x\" onmouseover=x>v</td>", "<td class=\"x\">v</td>"},
-      {"a<script src=\"http://r/x.js\"></script>b<SCRIPT>alert('<b>')</SCRIPT>c", "abc"},
-      {"a<img src=\"http://r/i.gif\" onerror=\"x()\">b<a href=\"http://r/\">link</a>c", "ablinkc"},
-      {"a<iframe src=\"http://r/\">frame<p>text</p></iframe>b", "ab"},
-      {"a<style>td { background: url(http://r/) }</style>b<link rel=\"stylesheet\" href=\"http://r/s.css\">c", "abc"},
-      {"a<object data=\"http://r/o\"><embed src=\"http://r/e\"></object>b", "ab"},
-      {"a<!-- <script>x()</script> -->b<!DOCTYPE html>c<?xml x?>d", "abcd"},
-      {"1 < 2 > 0 <3 </ x", "1 &lt; 2 &gt; 0 &lt;3 &lt;/ x"},
-      {"a<b>bold</b><br/><hr /><font color=\"red\" size=\"+1\">f</font>", "a<b>bold</b><br><hr><font>f</font>"},
-      {"a<textarea>unclosed", "a"},
-      {"a<!-- unclosed", "a"},
-      {"a<td class=\"x", "a"},
-      {"a<meta http-equiv=\"refresh\" content=\"0;url=http://r/\">b<base href=\"http://r/\">c", "abc"},
-      {"a<svg><image href=\"http://r/\"/></svg>b<math>m</math>c", "abc"},
-      {"a&amp;b&nbsp;c", "a&amp;b&nbsp;c"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CString(c.out), CTyphoonHtml::Plain(c.in)) << c.in;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "CCommProc.h"
+#include "CPinpointPage.h"
 #include "CommMessages.h"
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
@@ -136,7 +137,9 @@ class PinpointTest : public ::testing::Test {
 // The walk: the national page, every prefecture, every area; a prefecture
 // without areas (an empty list, or the server's error page) adds nothing once
 // an earlier one has listed some. Links without slashes are completed, a
-// city link with a query is read from its "/weather/" part.
+// link followed by another attribute gives its path alone, a city link
+// whose query holds the path is read from its "/weather/" part, and a query
+// after a city's path is cut off.
 TEST_F(PinpointTest, AreaListsGiveTheExpectedLists) {
   commtest::RecordingWindow window;
   CCommProc proc;
@@ -296,23 +299,66 @@ TEST_F(PinpointTest, ForecastGivesTheExpectedCachesInEveryMode) {
 }
 
 // The city's line is found by all three numbers: 0,1,0 is not 10,1,0, and a
-// tab that names its city by the combos asks for that city's own path.
+// tab that names its city by the combos asks for that city's own path and
+// gets its forecast. The path is the last field, so a city name with a comma
+// (0,0,2) cannot shift it; the city linked with a query after its path
+// (10,0,0) is fetched by the path alone. The lists are the walk's own.
 TEST_F(PinpointTest, ForecastFindsTheCityByItsWholeKey) {
   struct Case {
     const char *pref, *area, *city, *path;
   } cases[] = {
       {"0", "1", "0", "/weather/jp/1/1400/1100.html"},
+      {"0", "0", "2", "/weather/jp/1/1100/1212.html"},
+      {"10", "0", "0", "/weather/jp/13/4410/13101.html"},
       {"10", "0", "1", "/weather/jp/13/4410/13102.html"},
       {"10", "1", "2", kCityPath},
   };
+  CCommProc walk;
+  ASSERT_TRUE(walk.GetPinpointAreaList(nullptr)) << walk.GetErrorMsg();
+  std::string lists[3];
+  for (int i = 0; i < 3; ++i) lists[i] = ReadBytes(*folder / ("PinpointDlg" + std::to_string(i + 1) + ".cache"));
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     NewFolder();
-    PutPlaceLists();
+    for (int i = 0; i < 3; ++i) WriteBytes(*folder / ("PinpointDlg" + std::to_string(i + 1) + ".cache"), lists[i]);
     Choose(0, c.pref, c.area, c.city);
     CCommProc proc;
     proc.m_nTabIndex = 0;
-    proc.GetPinpoint(nullptr);
-    EXPECT_EQ(std::vector<std::string>{Get(c.path)}, RequestLines()) << c.path;
+    EXPECT_TRUE(proc.GetPinpoint(nullptr)) << proc.GetErrorMsg();
+    EXPECT_EQ(std::vector<std::string>{Get(c.path)}, RequestLines());
+    EXPECT_EQ(Expected("Pinpoint1.cache"), ReadBytes(*folder / "Pinpoint1.00.cache"));
+  }
+}
+
+// The forms a city link takes: the path begins at the target's "/weather/"
+// (inside its query when the target has one) and ends before a query or a
+// further parameter, a quote or a blank; a link without a forecast path
+// keeps its place in the list with an empty path.
+TEST(PinpointCityLinks, PathsOfEveryForm) {
+  struct Case {
+    const char* link;
+    const char* path;
+  } cases[] = {
+      {"<a href=\"/weather/jp/1/2/3.html\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/weather/jp/1/2/3.html?m=1&amp;x=2\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"http://www.pinpoint.test/weather/jp/1/2/3.html?m=1\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/weather/jump?to=/weather/jp/1/2/3.html\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/weather/jump?to=/weather/jp/1/2/3.html&amp;from=x\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/weather/jump?to=/weather/jp/1/2/3.html?m=1\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/weather/jp/1/2/3.html\" target=\"_top\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/weather/jp/1/2/3.html?m=1\" class=\"x\">c</a>", "/weather/jp/1/2/3.html"},
+      {"<a href=\"/other/3.html?to=x\">c</a>", ""},
+  };
+  commtest::ProgramFolder folder;
+  const std::string page = folder / "area.res";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    WriteBytes(page, std::string("<div id=\"Local_Link\">\r\n<li>") + c.link + "</li>\r\n");
+    std::vector<CPinpointPage::Link> links;
+    ASSERT_TRUE(CPinpointPage::ScanCities(page.c_str(), &links));
+    ASSERT_EQ(1u, links.size());
+    EXPECT_EQ(CString(c.path), links[0].path);
+    EXPECT_EQ(CString("c"), links[0].name);
   }
 }
 

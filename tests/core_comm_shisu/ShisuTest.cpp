@@ -11,6 +11,7 @@
 #include "CommMessages.h"
 #include "CategoryTest.h"
 #include "CommTestUtil.h"
+#include "Encoding.h"
 #include "FixtureServer.h"
 
 using commtest::Exists;
@@ -78,6 +79,34 @@ TEST_F(ShisuTest, AreaListsGiveTheExpectedCaches) {
   EXPECT_TRUE(progress);
   EXPECT_TRUE(Exists(*folder / "Cablo.log"));
   EXPECT_FALSE(Exists(*folder / "http.res.euc"));
+}
+
+// Every link of both lists keeps its entry, so stored prefecture and area
+// indexes keep naming what they were chosen for: a link followed by another
+// attribute is listed by its path alone, and a prefecture whose link names
+// nothing requestable is listed with no area (its page is not asked for).
+TEST_F(ShisuTest, EveryLinkKeepsItsEntry) {
+  server.ServeText("*", "/weather/jp/expo/clothdried/",
+                   u8"<h3>各地の洗濯指数</h3>\n"
+                   u8"<dd><a href=\"/p/0/\" target=\"_top\">甲県</a></dd>\n"
+                   u8"<dd><a href=\"http://elsewhere.test/p/1/\">乙県</a></dd>\n"
+                   u8"<dd><a href=\"/p/2\" class=\"x\">丙県</a></dd>\n"
+                   u8"<!--/Local_Link-->\n",
+                   PageEncoding::EucJp);
+  server.ServeText("*", "/p/0/",
+                   u8"<h3>各地の洗濯指数</h3>\n<li><a href=\"/a/0/\" title=\"a > b\">北部</a></li>\n"
+                   u8"<li><a href=\"a/1/\">中部</a></li>\n<li><a href=\"/a/2/\">南部</a></li>\n",
+                   PageEncoding::EucJp);
+  server.ServeText("*", "/p/2/", u8"<h3>各地の洗濯指数</h3>\n<li><a href=\"/a/3/\">全域</a></li>\n",
+                   PageEncoding::EucJp);
+  CCommProc proc;
+  ASSERT_TRUE(proc.GetShisuAreaList(nullptr)) << proc.GetErrorMsg();
+  EXPECT_EQ(kv::Utf8ToCp932(u8"0,甲県,/p/0/\r\n1,乙県,http://elsewhere.test/p/1/\r\n2,丙県,/p/2/\r\n"),
+            ReadBytes(*folder / "ShisuDlg1.cache"));
+  EXPECT_EQ(kv::Utf8ToCp932(u8"0,0,北部,/a/0/\r\n0,1,中部,a/1/\r\n0,2,南部,/a/2/\r\n2,0,全域,/a/3/\r\n"),
+            ReadBytes(*folder / "ShisuDlg2.cache"));
+  EXPECT_EQ((std::vector<std::string>{Get("/weather/jp/expo/clothdried/"), Get("/p/0/"), Get("/p/2/")}),
+            RequestLines());
 }
 
 // Both modes write the same cache and keys; mode 1 names its work files

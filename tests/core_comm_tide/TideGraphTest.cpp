@@ -14,6 +14,7 @@
 #include "CCommProc.h"
 #include "CommMessages.h"
 #include "CommTestUtil.h"
+#include "Encoding.h"
 #include "FixtureServer.h"
 
 extern char** environ;
@@ -313,7 +314,7 @@ TEST_F(TideGraphTest, TabWithoutAPointAsksForNothing) {
   struct Case {
     const char* what;
     const char* index;
-    const char* list;  // nullptr: no list file
+    const char* list;  // nullptr: no list file; empty: the fetched fixture list
   } cases[] = {
       {"no point list", "21", nullptr},
       {"no line for the point", "99", "0,稚内,WN\r\n"},
@@ -321,19 +322,30 @@ TEST_F(TideGraphTest, TabWithoutAPointAsksForNothing) {
       {"a line without a code", "0", "0,稚内\r\n"},
       {"a code that leaves its folder", "0", "0,稚内,../../x\r\n"},
       {"a code with a query", "0", "0,稚内,WN?a=1\r\n"},
+      {"a listed point whose code leaves its folder", "24", ""},
+      {"a listed point without a code", "26", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NewFolder();
     server.ClearRequests();
     folder->Ini("CYOUIPIC_TAB", "Combo1Index02", c.index);
-    if (c.list) WriteBytes(*folder / "CyouipicCmb1.cache", c.list);
-    else std::filesystem::remove(*folder / "CyouipicCmb1.cache");
+    if (!c.list) std::filesystem::remove(*folder / "CyouipicCmb1.cache");
+    else if (*c.list) WriteBytes(*folder / "CyouipicCmb1.cache", c.list);
     CCommProc proc;
     EXPECT_FALSE(proc.GetCyouipic(nullptr));
     EXPECT_EQ(CString("データがありません"), proc.GetErrorMsg());
     EXPECT_EQ(0u, server.RequestCount());
   }
+}
+
+// The code is the last field of the point's line: a name with a comma
+// cannot shift it.
+TEST_F(TideGraphTest, PointNameWithACommaKeepsItsCode) {
+  WriteBytes(*folder / "CyouipicCmb1.cache", kv::Utf8ToCp932(u8"21,東京,晴海,TK\r\n"));
+  CCommProc proc;
+  ASSERT_TRUE(proc.GetCyouipic(nullptr)) << proc.GetErrorMsg();
+  EXPECT_EQ(kWidths[0], BmpWidth(Bmp(2, 0)));
 }
 
 // The selected tab comes through the checked accessor: a stored index
@@ -379,9 +391,10 @@ TEST_F(TideGraphTest, WriteFailures) {
   EXPECT_EQ(CString("データファイルエラー"), proc.GetErrorMsg());
 }
 
-// The observation points: one line per point of the script in script order,
-// the 22nd numbered 21; lines whose code would change a request path, and
-// lines without a point, are left out. The response stays.
+// The observation points: one line per point line of the script in script
+// order, the 22nd numbered 21; points whose code would change a request path
+// and a line without a point keep their places (a tab choosing one asks for
+// nothing). The response stays.
 TEST_F(TideGraphTest, PointListGivesTheExpectedCache) {
   std::filesystem::remove(*folder / "CyouipicCmb1.cache");
   commtest::RecordingWindow window;

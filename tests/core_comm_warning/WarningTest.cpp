@@ -42,7 +42,8 @@ class WarningTest : public commtest::CategoryTest {
 };
 
 // Only the first link of a line between the list markers is listed, under the
-// heading in force; a link before any heading has an empty one.
+// heading in force (set first when the heading and the link share a row);
+// a link followed by another attribute gives its path alone.
 TEST_F(WarningTest, AreaListGivesTheExpectedCache) {
   commtest::RecordingWindow window;
   CCommProc proc;
@@ -195,43 +196,105 @@ TEST_F(WarningTest, AreaListFailuresKeepTheOldList) {
   }
 }
 
-// The page path is the last field of the tab's line. A missing line or list,
-// and a path that could change the request, give an empty path, for which
-// the server's error page yields no main block. A link of the index page that
-// is no plain path is not listed.
+// The page path is the last field of the tab's line (a heading or name
+// with a comma cannot shift it). A missing list or line, and a path that is
+// not a plain path of the server, leave nothing to request: the fetch is
+// refused before anything is sent.
 TEST_F(WarningTest, PagePathLookup) {
   struct Case {
-    const char* list;  // nullptr: no WarningDlg1.cache
-    const char* target;
+    const char* list;    // nullptr: no WarningDlg1.cache
+    const char* target;  // nullptr: no request
     const char* error;
   } cases[] = {
-      {nullptr, "", "データがありません"},
-      {"0,a,/x/\r\n", "", "データがありません"},
+      {nullptr, nullptr, "データがありません"},
+      {"0,a,/x/\r\n", nullptr, "データがありません"},
       {"22,a,/p1/\r\nnone\r\n2,b,c,/weather/jp/keihou/13/319.html\r\n2,d,/p2/\r\n", kPage, ""},
-      {"2,a,/a b.html\r\n", "", "データがありません"},
+      {"2,a,\r\n", nullptr, "データがありません"},
+      {"2,a,13/319.html\r\n", nullptr, "データがありません"},
+      {"2,a,/a b.html\r\n", nullptr, "データがありません"},
+      {"2,a,/a\rHost: elsewhere.test\r\n", nullptr, "データがありません"},
+      {"2,a,http://elsewhere.test/x\r\n", nullptr, "データがありません"},
       {"2,a,//elsewhere.test/x\r\n", "//elsewhere.test/x", "データがありません"},
-      {"2,a,http://elsewhere.test/x\r\n", "", "データがありません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list ? c.list : "no list");
     NewFolder();
     if (c.list) WriteBytes(*folder / "WarningDlg1.cache", c.list);
+    WriteBytes(*folder / "Warning1.00.cache.html", "old\r\n");
     CCommProc proc;
     proc.m_nTabIndex = 0;
     EXPECT_EQ(*c.error == '\0', proc.GetWarning(nullptr) != FALSE);
     EXPECT_EQ(CString(c.error), proc.GetErrorMsg());
-    EXPECT_EQ(std::vector<std::string>{Get(c.target)}, RequestLines());
+    EXPECT_EQ(c.target ? std::vector<std::string>{Get(c.target)} : std::vector<std::string>{}, RequestLines());
+    if (*c.error) {
+      EXPECT_EQ("old\r\n", ReadBytes(*folder / "Warning1.00.cache.html"));
+    }
   }
+}
 
-  NewFolder();
+// Every area link of the list gets its entry in page order, whatever its
+// target holds, so that a stored index keeps naming the area it was chosen
+// for: a link followed by another attribute (or missing the quote after its
+// path) is listed by its path alone, a link that names nothing requestable
+// (relative, another host, empty, unquoted so that no quote and ">" closes
+// it) keeps its place and only its own fetch is refused. Fetching the list
+// again changes no index.
+TEST_F(WarningTest, EveryAreaLinkKeepsItsIndex) {
   server.ServeText("*", "/weather/jp/keihou/",
-                   u8"<!--Local_Link-->\n<td><a href=\"http://elsewhere.test/x.html\">x</a></td>\n"
-                   u8"<td><a href=\"/a\rb.html\">y</a></td>\n<td><a href=\"/ok.html\">地方</a></td>\n"
+                   u8"<!--Local_Link-->\n"
+                   u8"<tr><td><a href=\"/k/0.html\" target=\"_top\">零地方</a></td></tr>\n"
+                   u8"<tr><td nowrap align=right>甲県</td></tr>\n"
+                   u8"<tr><td><a href=\"1.html\" target=\"_top\">一地方</a></td></tr>\n"
+                   u8"<tr><td><a href=\"http://elsewhere.test/2.html\">二地方</a></td></tr>\n"
+                   u8"<tr><td><a href=\"\" onclick=\"x()\">三地方</a></td></tr>\n"
+                   u8"<tr><td><a href=\"/k/4.html target=\"_top\">四地方</a></td></tr>\n"
+                   u8"<tr><td nowrap align=right>乙県</td><td><a href=\"/k/5.html\" class=\"x\" target=\"_top\">五地方</a></td></tr>\n"
+                   u8"<tr><td><a href=/k/6.html>六地方</a></td></tr>\n"
+                   u8"<tr><td><a href=\"/k/7.html\">七地方</a></td></tr>\n"
                    u8"<!--/Local_Link-->\n",
                    PageEncoding::EucJp);
-  CCommProc list;
-  ASSERT_TRUE(list.GetWarningAreaList(nullptr)) << list.GetErrorMsg();
-  EXPECT_EQ(kv::Utf8ToCp932(u8"0,：地方,/ok.html\r\n"), ReadBytes(*folder / "WarningDlg1.cache"));
+  const std::string list = kv::Utf8ToCp932(
+      u8"0,：零地方,/k/0.html\r\n"
+      u8"1,甲県：一地方,1.html\r\n"
+      u8"2,甲県：二地方,http://elsewhere.test/2.html\r\n"
+      u8"3,甲県：三地方,\r\n"
+      u8"4,甲県：四地方,/k/4.html\r\n"
+      u8"5,乙県：五地方,/k/5.html\r\n"
+      u8"6,乙県：,\r\n"
+      u8"7,乙県：七地方,/k/7.html\r\n");
+  for (int n : {0, 4, 5, 7})
+    server.ServeText("*", "/k/" + std::to_string(n) + ".html",
+                     u8"<!---main start--->\n<p>area " + std::to_string(n) + u8"</p>\n<!---/main end--->\n",
+                     PageEncoding::EucJp);
+
+  // Each stored index fetches its own area's page, or is refused with no
+  // request when its link names nothing requestable.
+  auto fetchEach = [&] {
+    for (int index = 0; index < 8; ++index) {
+      SCOPED_TRACE("index " + std::to_string(index));
+      folder->Ini("WARNING_TAB", "Combo1Index00", std::to_string(index));
+      server.ClearRequests();
+      CCommProc proc;
+      proc.m_nTabIndex = 0;
+      const bool fetchable = index == 0 || index == 4 || index == 5 || index == 7;
+      EXPECT_EQ(fetchable, proc.GetWarning(nullptr) != FALSE) << proc.GetErrorMsg();
+      if (fetchable) {
+        EXPECT_EQ(std::vector<std::string>{Get("/k/" + std::to_string(index) + ".html")}, RequestLines());
+        EXPECT_NE(std::string::npos,
+                  ReadBytes(*folder / "Warning1.00.cache.html").find("<p>area " + std::to_string(index) + "</p>"));
+      } else {
+        EXPECT_EQ(CString("データがありません"), proc.GetErrorMsg());
+        EXPECT_EQ(0u, server.RequestCount());
+      }
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("list fetch " + std::to_string(round + 1));
+    CCommProc proc;
+    ASSERT_TRUE(proc.GetWarningAreaList(nullptr)) << proc.GetErrorMsg();
+    EXPECT_EQ(list, ReadBytes(*folder / "WarningDlg1.cache"));
+    fetchEach();
+  }
 }
 
 TEST_F(WarningTest, RefusedCalls) {

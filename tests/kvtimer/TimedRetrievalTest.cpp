@@ -158,7 +158,8 @@ class TimedTest : public ::testing::Test {
                                       "10,1,2,青梅市,/weather/jp/13/b.html\r\n"
                                       "no comma here\r\n"
                                       "10,0,0,千代田区,/weather/jp/13/c.html\r\n"
-                                      "100,0,0,別県,/x\r\n"));
+                                      "100,0,0,別県,/x\r\n"
+                                      "10,0,1,中央区,築地,/weather/jp/13/d.html\r\n"));
   }
 
   std::string m_folder;
@@ -279,6 +280,8 @@ TEST_F(TimedTest, IconFetchExportsThePrefectureOnlyWhenChosen) {
     if (all[0] == '1') {
       expected.push_back("CityExport 10,1,2 /weather/jp/13/b.html");
       expected.push_back("CityExport 10,0,0 /weather/jp/13/c.html");
+      // A city name with a comma: the path is still the line's last field.
+      expected.push_back("CityExport 10,0,1 /weather/jp/13/d.html");
     }
     EXPECT_EQ(m_runner.runs, expected);
   }

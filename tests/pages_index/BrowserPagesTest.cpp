@@ -238,7 +238,7 @@ TEST_F(WarningTabTest, FetchAllSkipsTabsWithoutAnArea) {
 // and the page shown is not refreshed although tab 0's file is new.
 TEST_F(WarningTabTest, FetchAllStopsAtTheFirstFailingTab) {
   folder->Ini("WARNING_TAB", "TabCount", "3");
-  SetTab(1, "0", "：宗谷地方");
+  SetTab(1, "0", "北海道：宗谷地方");
   SetTab(2, "2", "東京都：東京地方");
   WriteBytes(*folder / "Warning1.00.cache.html", Page("前の警報"));
   WriteBytes(*folder / "Warning1.02.cache.html", Page("三つ目の警報"));
@@ -253,7 +253,7 @@ TEST_F(WarningTabTest, FetchAllStopsAtTheFirstFailingTab) {
   EXPECT_EQ(ReadBytes(*folder / "Warning1.02.cache.html"), Page("三つ目の警報"));
   EXPECT_NE(p->Browser().GetDocumentText().Find("前の警報"), -1);
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時"));
-  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString("[：宗谷地方]"));
+  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString("[北海道：宗谷地方]"));
   EXPECT_EQ(TextOf(*p, CWarningTabDlg::IDC_GET_ALL), CString("一括取得"));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
 }
@@ -276,8 +276,8 @@ TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   q->setCurrentIndex(0);
   emit q->activated(0);
   EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Index00"), "0");
-  EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Value00"), "：宗谷地方");
-  EXPECT_EQ(TabTitle(p->Tabs(), 0), CString("：宗谷地方"));
+  EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Value00"), "北海道：宗谷地方");
+  EXPECT_EQ(TabTitle(p->Tabs(), 0), CString("北海道：宗谷地方"));
   EXPECT_NE(p->Browser().GetDocumentText().Find("東京の警報"), -1);
 
   ChooseTab(*p, p->Tabs(), 1);

@@ -155,7 +155,7 @@ TEST_F(TideGraphTabTest, FetchCountsItsRequestsThenShowsTheGraphOfTheView) {
   EXPECT_EQ(p.TabLabel(1), "花咲");
   EXPECT_EQ(p.TabLabel(2), "釧路");
   EXPECT_EQ(p.Tabs().GetCurSel(), 1);
-  EXPECT_EQ(p.Points().GetCount(), 24);
+  EXPECT_EQ(p.Points().GetCount(), 27);  // every point line of the script
   EXPECT_EQ(p.Points().GetCurSel(), 1);
   EXPECT_EQ(p.GetView(), 2);
   EXPECT_EQ(p.Pushed(), std::vector<int>{2});

@@ -1,7 +1,7 @@
 // Feeds the fuzzer's bytes, as a downloaded page, to the typhoon and weather
 // map page scans, and checks what they hand on:
-//  - the plain form of the typhoon information is stable (a second pass
-//    changes nothing), so no tag or attribute it drops can survive in it;
+//  - the overview's cleaned information line keeps no selection box and no
+//    button, and no cleaning ever lengthens a line;
 //  - a name escaped for a request path holds only bytes a request line can
 //    carry (no blank, no control character, nothing above 0x7E, no quote).
 #include <unistd.h>
@@ -15,7 +15,6 @@
 #include "CFileException.h"
 #include "CPicturePath.h"
 #include "CSpasPage.h"
-#include "CTyphoonHtml.h"
 #include "CTyphoonPage.h"
 
 namespace {
@@ -28,9 +27,11 @@ void CheckPath(const CString& escaped, bool segment) {
   }
 }
 
-void CheckPlain(const CString& line) {
-  const CString plain = CTyphoonHtml::Plain(line);
-  if (CTyphoonHtml::Plain(plain) != plain) abort();
+void CheckClean(const CString& line) {
+  const CString overview = CTyphoonPage::CleanOverviewLine(line);
+  if (overview.Find("<select ") >= 0 || overview.Find("<input") >= 0) abort();
+  if (overview.GetLength() > line.GetLength()) abort();
+  if (CTyphoonPage::CleanTyphoonLine(line).GetLength() > line.GetLength()) abort();
 }
 
 }  // namespace
@@ -46,13 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CTyphoonPage::ScanIndex(path.c_str(), &index)) {
       CTyphoonPage::CacheText(index);
       CTyphoonPage::OverviewFile(index);
-      CheckPlain(index.info);
       for (const auto& e : index.entries) CheckPath(CPicturePath::Segment(e.value), true);
     }
     std::vector<CString> lines;
     if (CTyphoonPage::ScanTyphoon(path.c_str(), &lines)) {
       CTyphoonPage::TyphoonFile(lines);
-      for (const CString& l : lines) CheckPlain(l);
     }
     CSpasPage::Index maps;
     if (CSpasPage::Scan(path.c_str(), &maps))
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The whole input as one line of markup and as one name.
   const CString text(std::string((const char*)data, size));
-  CheckPlain(text);
+  CheckClean(text);
   CheckPath(CPicturePath::Segment(text), true);
   CheckPath(CPicturePath::Reference(text), false);
   return 0;

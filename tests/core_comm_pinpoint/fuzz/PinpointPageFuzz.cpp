@@ -1,13 +1,16 @@
 // Feeds the fuzzer's bytes, as a converted page, to the four pinpoint page
-// scans and formats every line the caches would get.
+// scans and formats every line the caches would get. A listed path never
+// holds a quote or a blank: another attribute of a link tag is cut off.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CFileException.h"
+#include "CLinkPath.h"
 #include "CPinpointPage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CPinpointPage::ScanPrefectures(path.c_str(), &links);
     CPinpointPage::ScanAreas(path.c_str(), &links);
     CPinpointPage::ScanCities(path.c_str(), &links);
-    for (const auto& link : links) CPinpointPage::IsRequestPath(link.path);
+    for (const auto& link : links) {
+      if (CLinkPath::CutAtAttribute(link.path) != link.path) abort();
+      CLinkPath::IsRequestPath(link.path);
+    }
     CPinpointPage::Forecast page;
     CPinpointPage::ScanForecast(path.c_str(), &page);
     page.MissingList();

@@ -2,7 +2,8 @@
 // to the point script scan, and each line to the day-line cut and the point
 // parser. Checks what the readers of the caches rely on: a day line holds
 // no line break and has its seven fields and the tail of commas after them
-// (at least ten commas), and every listed code is a plain folder name.
+// (at least ten commas), and every point line of the script gives a point,
+// so that the list keeps the script's positions.
 #include <unistd.h>
 
 #include <cstdint>
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (day.Find('\n') >= 0 || Commas(day) < 10) abort();
     }
     CString name, code;
-    if (CCyouipicPage::ParsePoint(line, &name, &code) && !CCyouipicPage::IsPointCode(code)) abort();
+    if (!CCyouipicPage::ParsePoint(line, &name, &code) != (line.Find("pointList[idx++]") < 0)) abort();
     start = end + 1;
   }
   return 0;
