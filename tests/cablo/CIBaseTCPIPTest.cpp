@@ -194,6 +194,21 @@ TEST(CIBaseTCPIPConnect, RefusedConnectionClosesTheSocket) {
   EXPECT_EQ(1, p.Cutoff()) << "nothing left to close";
 }
 
+// In a forked child: a private network namespace of its own with loopback
+// up. False when the machine cannot make one.
+bool EnterPrivateNetwork() {
+  int flags = CLONE_NEWNET | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
+  if (unshare(flags) != 0) return false;
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq ifr{};
+  strcpy(ifr.ifr_name, "lo");
+  ioctl(fd, SIOCGIFFLAGS, &ifr);
+  ifr.ifr_flags |= IFF_UP;
+  bool up = ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
+  ::close(fd);
+  return up;
+}
+
 // In a private network namespace (no resolver reachable, loopback up): a name
 // or a dotted address without a reverse entry fails with error 3 while address
 // analysis is on, and a dotted one is used as it is when it is off.
@@ -201,15 +216,7 @@ TEST(CIBaseTCPIPConnect, DottedAddressAndReverseLookup) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    int flags = CLONE_NEWNET | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
-    if (unshare(flags) != 0) _exit(77);
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq ifr{};
-    strcpy(ifr.ifr_name, "lo");
-    ioctl(fd, SIOCGIFFLAGS, &ifr);
-    ifr.ifr_flags |= IFF_UP;
-    if (ioctl(fd, SIOCSIFFLAGS, &ifr) != 0) _exit(77);
-    ::close(fd);
+    if (!EnterPrivateNetwork()) _exit(77);
     int l = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -249,15 +256,7 @@ TEST(CIBaseTCPIPConnect, HostThatDropsPacketsFailsWithinTheLimit) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    int flags = CLONE_NEWNET | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
-    if (unshare(flags) != 0) _exit(77);
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq ifr{};
-    strcpy(ifr.ifr_name, "lo");
-    ioctl(fd, SIOCGIFFLAGS, &ifr);
-    ifr.ifr_flags |= IFF_UP;
-    if (ioctl(fd, SIOCSIFFLAGS, &ifr) != 0) _exit(77);
-    ::close(fd);
+    if (!EnterPrivateNetwork()) _exit(77);
     // nftables comes with the test set-up (tools/setup.sh).
     if (system("nft add table inet kvtest && "
                "nft add chain inet kvtest in '{ type filter hook input priority 0; }' && "

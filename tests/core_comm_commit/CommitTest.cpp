@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,23 +35,6 @@ using commtest::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-// 07:30:06 on 8 April 2011, Japan time; restarted before every run, so that
-// the radar frames and tide graphs sought are those served below. It runs a
-// hundred times faster than the real clock (receive time-outs pass quickly).
-class RunClock : public kv::IClock {
- public:
-  void Restart() { m_start = std::chrono::steady_clock::now(); }
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return 1302215406 + (time_t)(ElapsedUs() / 10000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 bool Convert(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -201,7 +183,6 @@ class CommitTest : public ::testing::Test {
     unsetenv("http_proxy");
     setenv("TZ", "JST-9", 1);
     tzset();
-    kv::SetClock(&m_clock);
     std::string error;
     ASSERT_TRUE(server.LoadFixtureTree(FixtureDir(""), &error)) << error;
     const std::string graph = *s_pictures / "graph.png", frame = *s_pictures / "frame.png";
@@ -219,7 +200,6 @@ class CommitTest : public ::testing::Test {
     CCacheSet::SetFaultForTest(nullptr);
     server.Stop();
     folder.reset();
-    kv::SetClock(nullptr);
   }
   // A fresh program folder with the proxy on the fixture server and the
   // category's own settings and lists.
@@ -231,8 +211,11 @@ class CommitTest : public ::testing::Test {
     folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
     c.prepare(*folder);
   }
+  // Each run on a clock of its own from 07:30:06 on 8 April 2011 (Japan
+  // time), so the radar frames and tide graphs sought are those served.
   BOOL Run(const Category& c, bool kvtimer = false) {
-    m_clock.Restart();
+    commtest::FastClock clock;
+    kv::ScopedClock use(&clock);
     CCommProc proc;
     return c.run(proc, kvtimer);
   }
@@ -266,7 +249,6 @@ class CommitTest : public ::testing::Test {
 
   kvtest::FixtureServer server;
   std::unique_ptr<ProgramFolder> folder;
-  RunClock m_clock;
   static commtest::TempDir* s_pictures;
   static bool s_made;
 };
