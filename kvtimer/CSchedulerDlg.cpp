@@ -226,8 +226,7 @@ void CSchedulerDlg::OnTimer(UINT_PTR nIDEvent) {
     }
   }
 
-  // The clock is read again: the icon fetch may have taken into the next minute.
-  const CString minute = CSystemConf::GetNowStamp().Left(12);
+  const CString minute = now.Left(12);
   const CString hhmm = minute.Mid(8, 4);
   const CSystemConf::AutoRecTab& timers = m_SystemConf.m_AutoRecTab;
   for (int nn = 0; nn < CSystemConf::kTimerRecords; ++nn) {
