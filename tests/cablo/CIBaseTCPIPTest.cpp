@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "PacedClock.h"
 #include "ScriptServer.h"
 #include "Socket.h"
 #include "TestSupport.h"
@@ -63,11 +64,10 @@ std::string Stamp(time_t t) {
 // A connection to a scripted server with the paced clock in force.
 struct Session {
   explicit Session(ScriptServer::Script script, int expected = 1)
-      : server(std::move(script), expected), clock([this] { return server.Settled(); }), scoped(&clock) {}
+      : server(std::move(script), expected) {}
   bool Open(Probe& p) { return p.InitializeSocket() == 1 && p.Connect("127.0.0.1", server.Port()) == 1; }
   ScriptServer server;
-  PacedClock clock;
-  kv::ScopedClock scoped;
+  kvtest::ScopedPacedClock clock;
 };
 
 TEST(CIBaseTCPIPLog, RecordsActionsErrorsAndDumpsByLevel) {
@@ -145,7 +145,7 @@ TEST(CIBaseTCPIPLog, DumpOfSentDataHidesPasswordsButSendsThem) {
                       "Authorization: Basic ****\r\nX: Basic keep\r\n\r\n"));
   EXPECT_EQ(std::string::npos, text.find("hanako"));
   EXPECT_EQ(std::string::npos, text.find("dXNlcjpzZWNyZXQ="));
-  for (int i = 0; i < 200 && got.empty(); ++i) usleep(10000);
+  ASSERT_TRUE(s.server.WaitForScripts(1));
   EXPECT_EQ(data, got);
 }
 
@@ -167,9 +167,8 @@ TEST(CIBaseTCPIPLog, ConnectAndCutoffActions) {
   EXPECT_EQ((std::vector<std::string>{"Initalize", "Connect", "Connect-OK", "Connect", "Already Connect!", "Cutoff",
                                       "Cutoff-OK"}),
             acts);
-  for (int i = 0; i < 100 && s.server.Accepted() == 0; ++i) usleep(10000);
-  usleep(20000);
-  EXPECT_EQ(1, s.server.Accepted()) << "no second socket for a connected object";
+  ASSERT_TRUE(s.server.WaitForScripts(1));
+  EXPECT_EQ(1, s.server.Connections()) << "no second socket for a connected object";
 }
 
 TEST(CIBaseTCPIPConnect, RefusedConnectionClosesTheSocket) {
@@ -294,7 +293,7 @@ TEST(CIBaseTCPIPSend, SendsInChunksOf4096) {
   ASSERT_EQ(1, p.Send((unsigned char*)data.data(), (long)data.size()));
   p.Cutoff();
   EXPECT_EQ((std::vector<std::pair<long, long>>{{4096, 10000}, {8192, 10000}, {10000, 10000}}), p.blocks);
-  for (int i = 0; i < 200 && got.size() < data.size(); ++i) usleep(10000);
+  ASSERT_TRUE(s.server.WaitForScripts(1));
   EXPECT_EQ(data, got);
 }
 
@@ -302,7 +301,7 @@ TEST(CIBaseTCPIPSend, FailsAfterFourRefusedTries) {
   Session s([](ScriptPeer& peer, int) { peer.Reset(); });
   Probe p;
   ASSERT_TRUE(s.Open(p));
-  while (!s.server.Settled()) usleep(1000);
+  ASSERT_TRUE(s.server.WaitSettled()) << "the reset has reached the client";
   unsigned char data[] = "GET / HTTP/1.0\r\n\r\n";
   EXPECT_EQ(0, p.Send(data, sizeof(data) - 1));
   EXPECT_EQ("要求を送信できませんでした。", p.Error());

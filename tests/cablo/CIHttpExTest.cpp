@@ -10,7 +10,9 @@
 
 #include "CIHttpExImpl.h"
 #include "Clock.h"
+#include "PacedClock.h"
 #include "ScriptServer.h"
+#include "Signal.h"
 #include "TestSupport.h"
 #include "WinMsg.h"
 
@@ -55,18 +57,24 @@ class Http : public CIHttpEx {
     GetErrorMsg(code, buf, sizeof(buf));
     return buf;
   }
+  // Raised after each block of the reply has been handled.
+  long OnRespoce(unsigned char* block, long length) override {
+    long answer = CIHttpEx::OnRespoce(block, length);
+    blocks.Raise();
+    return answer;
+  }
   std::vector<int> stages;
   int cancelAt = -1;
   long code = 0;
+  kvtest::Signal blocks;
 };
 
 // A scripted server with the paced clock in force.
 struct HttpSession {
   explicit HttpSession(ScriptServer::Script script, int expected = 1)
-      : server(std::move(script), expected), clock([this] { return server.Settled(); }), scoped(&clock) {}
+      : server(std::move(script), expected) {}
   ScriptServer server;
-  PacedClock clock;
-  kv::ScopedClock scoped;
+  kvtest::ScopedPacedClock clock;
 };
 
 // Serves one reply per connection: reads the request, writes the reply and
@@ -161,14 +169,14 @@ TEST_F(HttpTest, ErrorPageIsStoredWithResultOne) {
 }
 
 TEST_F(HttpTest, LowerCaseContentLengthIsNotRecognised) {
-  HttpSession s([](ScriptPeer& peer, int) {
+  Http h;
+  HttpSession s([&](ScriptPeer& peer, int) {
     peer.ReadRequest();
     peer.Write(Reply("200 OK", "content-length: 5\r\n", "hello"));
-    usleep(20000);
+    h.blocks.WaitFor(1);  // the second part comes as a block of its own
     peer.Write(" world");
   });
   Notices notices;
-  Http h;
   h.SetServer("127.0.0.1", (unsigned)s.server.Port());
   h.SetResBuffer(1);
   h.SetSendMessage(notices.hwnd, 0, notices.message);
@@ -190,18 +198,18 @@ TEST_F(HttpTest, LowerCaseContentLengthIsNotRecognised) {
 // The header ends in the second block, 15 bytes into it; the body starts there.
 TEST_F(HttpTest, HeaderSplitOverSeveralBlocks) {
   std::string header = "HTTP/1.0 200 OK\r\nServer: scripted\r\nContent-Length: 10\r\n\r\n";
+  Http h;
   HttpSession s([&](ScriptPeer& peer, int) {
     peer.ReadRequest();
     peer.Write(header.substr(0, 40));
-    usleep(30000);
+    h.blocks.WaitFor(1);  // each part arrives as a block of its own
     peer.Write(header.substr(40) + "0123");
-    usleep(30000);
+    h.blocks.WaitFor(2);
     peer.Write("456789");
     peer.Idle();
     peer.ReadToClose();
   });
   std::string res = dir.File("split.res");
-  Http h;
   h.SetServer("127.0.0.1", (unsigned)s.server.Port());
   h.SetResFile(res.c_str(), 0);
   EXPECT_EQ(1, h.SendGetRequest("/"));
@@ -301,8 +309,7 @@ TEST_F(HttpTest, ServerThatAlwaysRejectsGetsSixAttempts) {
   EXPECT_EQ(0, h.SendGetRequest("/private/"));
   EXPECT_EQ("", h.Error()) << "no error text of its own";
   EXPECT_EQ(0, h.code);
-  usleep(50000);
-  EXPECT_EQ(6, s.server.Accepted());
+  EXPECT_EQ(6, s.server.Connections());
   auto r = s.server.Requests();
   ASSERT_EQ(6u, r.size());
   EXPECT_EQ(std::string::npos, r[0].find("Authorization:"));
@@ -321,8 +328,7 @@ TEST_F(HttpTest, FailureAfterAnAnsweredChallengeRepeatsToo) {
   h.SetWWWAuthorization("taro", "pw");
   EXPECT_EQ(0, h.SendGetRequest("/"));
   EXPECT_EQ("受信要求処理が失敗しました。[0]", h.Error()) << "each later attempt timed out";
-  usleep(50000);
-  EXPECT_EQ(6, s.server.Accepted());
+  EXPECT_EQ(6, s.server.Connections());
 }
 
 TEST_F(HttpTest, PostBodies) {

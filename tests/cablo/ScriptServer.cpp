@@ -1,6 +1,7 @@
 #include "ScriptServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string.h>
@@ -10,17 +11,21 @@
 
 #include <stdexcept>
 
+#include "PacedClock.h"
+
 namespace {
 
-unsigned long long RealMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (unsigned long long)ts.tv_sec * 1000ULL + (unsigned long long)ts.tv_nsec / 1000000ULL;
-}
+// Guards against a peer that never comes; no working test comes near them.
+const int kGuardMs = 120000;
 
 bool WaitReadable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) > 0;
+}
+
+void Nap() {
+  timespec ts{0, 100 * 1000L};
+  nanosleep(&ts, nullptr);
 }
 
 long ContentLength(const std::string& header) {
@@ -37,27 +42,47 @@ std::string ScriptPeer::ReadRequest() {
   std::string got;
   char buf[8192];
   size_t headerEnd = std::string::npos;
-  unsigned long long deadline = RealMs() + 10000;
-  while (RealMs() < deadline) {
-    if (headerEnd != std::string::npos) {
-      long need = ContentLength(got.substr(0, headerEnd));
-      if ((long)(got.size() - headerEnd) >= need) {
-        // Take what else is already on its way (the line break after a body).
-        while (WaitReadable(m_fd, 20)) {
-          ssize_t n = ::recv(m_fd, buf, sizeof(buf), 0);
-          if (n <= 0) break;
-          got.append(buf, (size_t)n);
-        }
-        break;
-      }
-    }
+  for (int waited = 0; waited < kGuardMs; waited += 50) {
+    if (headerEnd != std::string::npos && (long)(got.size() - headerEnd) >= ContentLength(got.substr(0, headerEnd)))
+      break;
     if (!WaitReadable(m_fd, 50)) continue;
     ssize_t n = ::recv(m_fd, buf, sizeof(buf), 0);
-    if (n <= 0) break;
+    if (n <= 0) {
+      m_server->AddRequest(got);
+      return got;
+    }
     got.append(buf, (size_t)n);
     if (headerEnd == std::string::npos) {
       size_t at = got.find("\r\n\r\n");
       if (at != std::string::npos) headerEnd = at + 4;
+    }
+  }
+  // Take what else the client sends before it waits for the reply. Under a
+  // paced clock the client's first sleep says it has sent all; a client on
+  // the system clock (behind a real proxy) gets a short real pause instead.
+  if (dynamic_cast<kvtest::PacedClock*>(&kv::Clock())) {
+    {
+      std::lock_guard<std::mutex> lock(m_server->m_mutex);
+      m_server->m_trailingFd = m_fd;
+      m_server->m_clientWaited = false;
+    }
+    for (int naps = 0; naps < kGuardMs * 10 && !m_server->ClientWaits(m_fd);) {
+      if (!WaitReadable(m_fd, 0)) {
+        Nap();
+        ++naps;
+        continue;
+      }
+      ssize_t n = ::recv(m_fd, buf, sizeof(buf), 0);
+      if (n <= 0) break;
+      got.append(buf, (size_t)n);
+    }
+    std::lock_guard<std::mutex> lock(m_server->m_mutex);
+    m_server->m_trailingFd = -1;
+  } else {
+    while (WaitReadable(m_fd, 20)) {
+      ssize_t n = ::recv(m_fd, buf, sizeof(buf), 0);
+      if (n <= 0) break;
+      got.append(buf, (size_t)n);
     }
   }
   m_server->AddRequest(got);
@@ -67,8 +92,7 @@ std::string ScriptPeer::ReadRequest() {
 std::string ScriptPeer::ReadToClose() {
   std::string got;
   char buf[8192];
-  unsigned long long deadline = RealMs() + 20000;
-  while (RealMs() < deadline) {
+  for (int waited = 0; waited < kGuardMs; waited += 50) {
     if (!WaitReadable(m_fd, 50)) continue;
     ssize_t n = ::recv(m_fd, buf, sizeof(buf), 0);
     if (n <= 0) break;
@@ -87,25 +111,35 @@ void ScriptPeer::Write(const std::string& bytes) {
 }
 
 void ScriptPeer::Close() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd < 0) return;
+  ::shutdown(m_fd, SHUT_WR);
+  for (int naps = 0; naps < kGuardMs * 10 && kvtest::Unacknowledged(m_fd) > 0; ++naps) Nap();
+  ::close(m_fd);
   m_fd = -1;
 }
 
 void ScriptPeer::Reset() {
   if (m_fd < 0) return;
+  sockaddr_in peer{};
+  socklen_t len = sizeof(peer);
+  int port = getpeername(m_fd, (sockaddr*)&peer, &len) == 0 ? ntohs(peer.sin_port) : 0;
   linger l{1, 0};
   setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
   ::close(m_fd);
   m_fd = -1;
+  std::lock_guard<std::mutex> lock(m_server->m_mutex);
+  if (port) m_server->m_resets.push_back(port);
 }
 
 void ScriptPeer::Idle() {
-  m_server->MarkIdle(!m_idle);
+  if (m_idle) return;
   m_idle = true;
+  std::lock_guard<std::mutex> lock(m_server->m_mutex);
+  ++m_server->m_idle;
 }
 
 ScriptServer::ScriptServer(Script script, int expected) : m_script(std::move(script)), m_expected(expected) {
-  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   int one = 1;
   setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
   sockaddr_in sa{};
@@ -118,9 +152,11 @@ ScriptServer::ScriptServer(Script script, int expected) : m_script(std::move(scr
   getsockname(m_listen, (sockaddr*)&sa, &len);
   m_port = ntohs(sa.sin_port);
   m_thread = std::thread([this] { Run(); });
+  kvtest::AddPacer(this);
 }
 
 ScriptServer::~ScriptServer() {
+  kvtest::RemovePacer(this);
   m_stop = true;
   m_thread.join();
   ::close(m_listen);
@@ -129,35 +165,71 @@ ScriptServer::~ScriptServer() {
 void ScriptServer::Run() {
   while (!m_stop) {
     if (!WaitReadable(m_listen, 20)) continue;
-    m_accepting = true;
-    int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      m_accepting = false;
-      continue;
+    int fd, index;
+    {
+      // Accepted under the lock: Settled sees the connection either waiting
+      // on the listener or counted, never between the two.
+      std::lock_guard<std::mutex> lock(m_mutex);
+      fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      index = m_accepted++;
     }
-    int index = m_accepted.fetch_add(1);
-    m_accepting = false;
     ScriptPeer peer(fd, this);
     m_script(peer, index);
     peer.Close();
     peer.Idle();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_ended;
+    m_changed.notify_all();
   }
 }
 
-void ScriptServer::MarkIdle(bool count) {
-  m_idleSinceMs = RealMs();
-  if (count) m_idle.fetch_add(1);
+bool ScriptServer::ClientWaits(int fd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_trailingFd == fd && m_clientWaited;
 }
 
 bool ScriptServer::Settled() {
-  // A connection waiting to be accepted, or being accepted, is work to come.
-  if (m_accepting.load() || WaitReadable(m_listen, 0)) return false;
-  int accepted = m_accepted.load();
-  if (accepted < m_expected) return false;
-  // Each accepted connection counts once, when its script turns idle or ends.
-  if (m_idle.load() < accepted) return false;
-  // A moment for the last FIN or RST to reach the client.
-  return RealMs() - m_idleSinceMs.load() >= 3;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_trailingFd >= 0) {
+    // The client sleeps with nothing more on its way: it has sent all and
+    // waits for the reply, which the script is about to write.
+    if (!WaitReadable(m_trailingFd, 0)) m_clientWaited = true;
+    return false;
+  }
+  if (WaitReadable(m_listen, 0)) return false;
+  if (m_accepted < m_expected) return false;
+  if (m_idle < m_accepted) return false;
+  for (size_t i = 0; i < m_resets.size();) {
+    if (kvtest::ResetReachedClient(m_resets[i], m_port))
+      m_resets.erase(m_resets.begin() + (long)i);
+    else
+      ++i;
+  }
+  return m_resets.empty();
+}
+
+int ScriptServer::Accepted() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_accepted;
+}
+
+int ScriptServer::Connections() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_accepted + (WaitReadable(m_listen, 0) ? 1 : 0);
+}
+
+bool ScriptServer::WaitForScripts(int count) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_changed.wait_for(lock, std::chrono::milliseconds(kGuardMs), [&] { return m_ended >= count; });
+}
+
+bool ScriptServer::WaitSettled() {
+  for (int naps = 0; naps < kGuardMs * 10; ++naps) {
+    if (Settled()) return true;
+    Nap();
+  }
+  return false;
 }
 
 void ScriptServer::AddRequest(const std::string& r) {
@@ -168,14 +240,4 @@ void ScriptServer::AddRequest(const std::string& r) {
 std::vector<std::string> ScriptServer::Requests() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_requests;
-}
-
-void PacedClock::SleepMs(DWORD ms) {
-  if (!m_settled() && m_waitedMs < 20000) {
-    timespec ts{0, 1000000L};
-    nanosleep(&ts, nullptr);
-    ++m_waitedMs;
-    return;
-  }
-  m_elapsedMs += ms;
 }

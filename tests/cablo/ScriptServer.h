@@ -3,6 +3,7 @@
 // middle of a reply, silence, a header split over several writes, a
 // connection kept open, a challenge on every attempt.
 // Connections are served one after another on the server's own thread.
+// The server is a peer that the tests' paced clock waits for (Pacing.h).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -12,19 +13,19 @@
 #include <thread>
 #include <vector>
 
-#include "Clock.h"
+#include "Pacing.h"
 
 class ScriptPeer {
  public:
   explicit ScriptPeer(int fd, class ScriptServer* server) : m_fd(fd), m_server(server) {}
   // Reads one request: the header up to its blank line and, when it names a
-  // Content-Length, that many bytes more, plus whatever else has already
-  // arrived within a few milliseconds (a trailing CR LF after a body).
+  // Content-Length, that many bytes more, plus whatever else the client sends
+  // before it waits for the reply (a trailing CR LF after a body).
   std::string ReadRequest();
   // Reads until the client closes.
   std::string ReadToClose();
   void Write(const std::string& bytes);
-  // Sends FIN.
+  // Sends FIN and returns once the client's kernel has acknowledged it.
   void Close();
   // Ends the connection with RST.
   void Reset();
@@ -38,57 +39,46 @@ class ScriptPeer {
   bool m_idle = false;
 };
 
-class ScriptServer {
+class ScriptServer : public kvtest::Pacer {
  public:
   using Script = std::function<void(ScriptPeer&, int index)>;
-  // Time does not run on a PacedClock while a connection waits to be
-  // accepted, while a script works (until it ends or turns idle), or before
-  // `expected` connections have been accepted.
+  // Time does not run on a paced clock while a connection waits to be
+  // accepted, while a script works (until it ends or turns idle), while a
+  // reset is on its way, or before `expected` connections have been accepted.
   explicit ScriptServer(Script script, int expected = 1);
-  ~ScriptServer();
+  ~ScriptServer() override;
 
   int Port() const { return m_port; }
-  int Accepted() const { return m_accepted.load(); }
+  int Accepted();
+  // Accepted connections plus one that waits to be accepted, if any.
+  int Connections();
   // Every request read by ReadRequest, in order.
   std::vector<std::string> Requests();
-  // True when no script is still working (see above).
-  bool Settled();
+  bool Settled() override;
+  // Waits until `count` scripts have ended / until the server has settled;
+  // false only after a guard time that no working test comes near.
+  bool WaitForScripts(int count);
+  bool WaitSettled();
 
  private:
   friend class ScriptPeer;
   void Run();
+  bool ClientWaits(int fd);
   void AddRequest(const std::string& r);
-  void MarkIdle(bool count);
 
   Script m_script;
   int m_expected;
   int m_listen = -1;
   int m_port = 0;
   std::atomic<bool> m_stop{false};
-  std::atomic<int> m_accepted{0};
-  std::atomic<bool> m_accepting{false};
-  std::atomic<int> m_idle{0};
-  std::atomic<unsigned long long> m_idleSinceMs{0};
-  std::mutex m_mutex;
+  std::mutex m_mutex;  // guards everything below
+  std::condition_variable m_changed;
+  int m_accepted = 0;
+  int m_idle = 0;   // connections whose script turned idle or ended
+  int m_ended = 0;  // scripts that ended
+  std::vector<int> m_resets;  // client ports of resets not yet taken in
+  int m_trailingFd = -1;      // a ReadRequest waits for the client to wait
+  bool m_clientWaited = false;
   std::vector<std::string> m_requests;
   std::thread m_thread;
-};
-
-// A clock for tests with a scripted server: while the server is still working
-// time stands still (the client polls with short real sleeps), and once it has
-// settled every sleep moves time on at once, so a minute's time-out passes in
-// a few milliseconds without ever overtaking the server.
-class PacedClock : public kv::IClock {
- public:
-  explicit PacedClock(std::function<bool()> settled) : m_settled(std::move(settled)) {}
-  DWORD TickMs() override { return (DWORD)(1000 + m_elapsedMs); }
-  time_t Now() override { return m_start + (time_t)(m_elapsedMs / 1000); }
-  void SleepMs(DWORD ms) override;
-  unsigned long long ElapsedMs() const { return m_elapsedMs; }
-
- private:
-  std::function<bool()> m_settled;
-  time_t m_start = 1302215406;
-  unsigned long long m_elapsedMs = 0;
-  unsigned long long m_waitedMs = 0;
 };

@@ -9,13 +9,13 @@
 
 #include "CISmtp.h"
 #include "Clock.h"
+#include "PacedClock.h"
 #include "MailTestUtil.h"
 #include "ScriptServer.h"
 #include "SmtpScript.h"
 #include "WinMsg.h"
 
 using mailtest::DotStuffed;
-using mailtest::FastClock;
 using mailtest::ScriptServer;
 using mailtest::SmtpScript;
 using mailtest::TempDir;
@@ -37,6 +37,11 @@ class TestSmtp : public CISmtp {
   void OnSendBlock(long sent, long total) override {
     if (sent == total) sends.push_back(total);
   }
+  long OnRespoce(unsigned char* block, long length) override {
+    long answer = CISmtp::OnRespoce(block, length);
+    taken.Raise();
+    return answer;
+  }
   std::string Error(long* code = nullptr) {
     long c = 0;
     char buf[256];
@@ -55,6 +60,7 @@ class TestSmtp : public CISmtp {
   HWND window;
   std::vector<long> sends;
   std::vector<std::pair<long, long>> notices;
+  kvtest::Signal taken;  // raised at each block received
 
  protected:
   int OnPointChk(int stage) override { return stage == cancelAt; }
@@ -145,11 +151,12 @@ TEST(CISmtp, DotStuffingAtLineStartsAndAtTheBlockEdge) {
 // A greeting or reply of several lines is read to its last line, even when
 // the lines arrive apart; the next command gets its own reply.
 TEST(CISmtp, MultiLineRepliesAreReadToTheirLastLine) {
+  TestSmtp s;
   SmtpScript script;
   script.greeting = {"220-first line\r\n", "220-second\r\n220 last\r\n"};
+  script.taken = &s.taken;
   script.helo = "250-hello\r\n250-SIZE 1000\r\n250 HELP\r\n";
   ScriptServer server(script.Handler());
-  TestSmtp s;
   Prepare(s, server.Port());
   std::string message = "m";
   ASSERT_EQ(1, s.SendMail((unsigned char*)&message[0], 1)) << s.Error();
@@ -208,8 +215,7 @@ TEST(CISmtp, RefusedStepsSetTheirErrorAndEndWithQuit) {
 // the error names the message step, and no QUIT is sent into the dead
 // connection.
 TEST(CISmtp, DroppedConnectionDuringData) {
-  FastClock clock;
-  kv::ScopedClock scoped(&clock);
+  kvtest::ScopedPacedClock clock;
   SmtpScript script;
   script.dropAfterData = true;
   ScriptServer server(script.Handler());
@@ -295,8 +301,7 @@ TEST(CISmtp, ManualConnection) {
 // later attempt of the same object connects afresh instead of reusing the
 // dead socket.
 TEST(CISmtp, GreetingThatNeverComesLeavesNoConnection) {
-  FastClock clock;
-  kv::ScopedClock scoped(&clock);
+  kvtest::ScopedPacedClock clock;
   ScriptServer silent([](mailtest::ScriptConn& c) { c.Close(); });
   TestSmtp s;
   Prepare(s, silent.Port());

@@ -8,6 +8,17 @@
 #include <unistd.h>
 
 namespace mailtest {
+namespace {
+
+// Guards against a client that never comes; no working test comes near it.
+const int kGuardMs = 120000;
+
+bool Readable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+}  // namespace
 
 bool ScriptConn::Send(const std::string& bytes) {
   size_t done = 0;
@@ -19,10 +30,21 @@ bool ScriptConn::Send(const std::string& bytes) {
   return true;
 }
 
+// Waits for the client's bytes; meanwhile the server counts as settled
+// unless some have arrived.
+bool ScriptConn::WaitReadable() {
+  {
+    std::lock_guard<std::mutex> lock(m_server->m_mutex);
+    m_server->m_reading = true;
+  }
+  bool readable = Readable(m_fd, kGuardMs);
+  std::lock_guard<std::mutex> lock(m_server->m_mutex);
+  m_server->m_reading = false;
+  return readable;
+}
+
 bool ScriptConn::Fill() {
-  if (m_fd < 0) return false;
-  pollfd p{m_fd, POLLIN, 0};
-  if (poll(&p, 1, 5000) <= 0) return false;
+  if (m_fd < 0 || !WaitReadable()) return false;
   char buf[4096];
   ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
   if (n <= 0) return false;
@@ -48,8 +70,7 @@ std::string ScriptConn::ReadLine() { return ReadUntil("\r\n"); }
 bool ScriptConn::WaitClosed() {
   for (;;) {
     if (m_fd < 0) return true;
-    pollfd p{m_fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) return false;
+    if (!WaitReadable()) return false;
     char buf[4096];
     ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
     if (n <= 0) return true;
@@ -59,12 +80,18 @@ bool ScriptConn::WaitClosed() {
 }
 
 void ScriptConn::Close() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd < 0) return;
+  ::shutdown(m_fd, SHUT_WR);
+  for (int naps = 0; naps < kGuardMs * 10 && kvtest::Unacknowledged(m_fd) > 0; ++naps) {
+    timespec nap{0, 100 * 1000L};
+    nanosleep(&nap, nullptr);
+  }
+  ::close(m_fd);
   m_fd = -1;
 }
 
 ScriptServer::ScriptServer(Handler handler, int connections) {
-  m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
   int one = 1;
   setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
@@ -78,22 +105,38 @@ ScriptServer::ScriptServer(Handler handler, int connections) {
   m_port = ntohs(a.sin_port);
   m_thread = std::thread([this, handler, connections] {
     for (int i = 0; i < connections; ++i) {
-      pollfd p{m_listen, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) break;
-      int fd = ::accept(m_listen, nullptr, nullptr);
-      if (fd < 0) break;
-      ScriptConn conn(fd);
+      if (!Readable(m_listen, kGuardMs)) break;
+      int fd;
+      {
+        // Accepted under the lock: Settled sees the connection either
+        // waiting on the listener or served, never between the two.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0) break;
+        m_conn = fd;
+      }
+      ScriptConn conn(fd, this);
       handler(conn);
       conn.Close();
       std::lock_guard<std::mutex> lock(m_mutex);
+      m_conn = -1;
       m_received.push_back(conn.Received());
     }
   });
+  kvtest::AddPacer(this);
 }
 
 ScriptServer::~ScriptServer() {
   Join();
+  kvtest::RemovePacer(this);
   if (m_listen >= 0) ::close(m_listen);
+}
+
+bool ScriptServer::Settled() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_listen >= 0 && Readable(m_listen, 0)) return false;
+  if (m_conn < 0) return true;
+  return m_reading && !Readable(m_conn, 0);
 }
 
 void ScriptServer::Join() {
@@ -104,24 +147,6 @@ std::string ScriptServer::Received(size_t n) {
   Join();
   std::lock_guard<std::mutex> lock(m_mutex);
   return n < m_received.size() ? m_received[n] : std::string();
-}
-
-FastClock::FastClock() : m_startMs(RealMs()), m_start(time(nullptr)) {}
-
-long long FastClock::RealMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
-
-DWORD FastClock::TickMs() { return (DWORD)RealMs(); }
-
-time_t FastClock::Now() { return m_start + (time_t)((RealMs() - m_startMs) * 100 / 1000); }
-
-void FastClock::SleepMs(DWORD ms) {
-  timespec ts{(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0) {
-  }
 }
 
 }  // namespace mailtest

@@ -1,14 +1,11 @@
 #include "SmtpScript.h"
 
-#include <chrono>
-#include <thread>
-
 namespace mailtest {
 
 ScriptServer::Handler SmtpScript::Handler() {
   return [this](ScriptConn& c) {
     for (size_t i = 0; i < greeting.size(); ++i) {
-      if (i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (i && taken) taken->WaitFor((int)i);
       c.Send(greeting[i]);
     }
     size_t rcptIndex = 0;

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "ScriptServer.h"
+#include "Signal.h"
 
 namespace mailtest {
 
 struct SmtpScript {
-  std::vector<std::string> greeting = {"220 script ready\r\n"};  // pieces, sent with a pause between
+  std::vector<std::string> greeting = {"220 script ready\r\n"};  // pieces, each sent once the client took the last
+  kvtest::Signal* taken = nullptr;  // raised by the client at each block it takes; needed for several pieces
   std::string helo = "250 hello\r\n";
   std::string mail = "250 sender ok\r\n";
   std::vector<std::string> rcpt;  // per recipient in order; "250 ok" when missing

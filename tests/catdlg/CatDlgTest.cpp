@@ -181,7 +181,7 @@ class WeatherAreaListTest : public ::testing::Test {
   std::unique_ptr<ProgramFolder> folder;
 
  private:
-  pagestest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // The fetched list stays after Cancel (it is a file, not a setting), and the
@@ -299,7 +299,7 @@ TEST(CategoryConfDlg, AreaListsOfIndexWarningsAndTideLevel) {
       {"warnings", "warning", "WarningTabAddress", "warning.test", {"WarningDlg1.cache"}, false},
       {"tide level", "tidegraph", "CyouipicTabAddress", "graph.test", {"CyouipicCmb1.cache"}, false},
   };
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   kv::SetClock(&clock);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
@@ -344,7 +344,7 @@ TEST(CategoryConfDlg, AreaListsOfIndexWarningsAndTideLevel) {
 }
 
 TEST(CategoryConfDlg, PinpointWalkShowsLevelAndNumber) {
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   kv::SetClock(&clock);
   kvtest::FixtureServer server;
   std::string error;

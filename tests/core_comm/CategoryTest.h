@@ -1,7 +1,7 @@
 // The fixture shared by the tests of a data category: the category's routes
 // on a fixture data server, a fresh program folder whose proxy settings point
 // at that server (every request then arrives as a proxy request), Japan time
-// and the fast test clock.
+// and the paced test clock.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ class CategoryTest : public ::testing::Test {
 
  private:
   std::string m_category;
-  FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 }  // namespace commtest

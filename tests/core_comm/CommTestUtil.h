@@ -53,34 +53,16 @@ inline std::string FixtureDir(const std::string& category) {
 }  // namespace commtest
 
 // ---- Helpers of the operation tests ----
-#include <chrono>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "Clock.h"
+#include "PacedClock.h"
 #include "ProgramFolder.h"
 #include "Profile.h"
 #include "WinMsg.h"
 
 namespace commtest {
-
-// A clock that runs a hundred times faster than the real one: a receive
-// time-out of a minute passes in 0.6 s, the one-second wait after a close
-// without Content-Length in 10 ms, and the client still waits for the server
-// in real time. Starts at 07:30:06 on 8 April 2011 (Japan time).
-class FastClock : public kv::IClock {
- public:
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return 1302215406 + (time_t)(ElapsedUs() / 10000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 // A private program folder for the life of the object, with its Kumovar.ini.
 class ProgramFolder {

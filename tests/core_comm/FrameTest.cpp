@@ -59,7 +59,7 @@ class FrameTest : public ::testing::Test {
   std::unique_ptr<ProgramFolder> folder;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // Whichever proxy the client uses, the program's or the system's, the request
@@ -274,7 +274,7 @@ class DISABLED_DirectRequestInNamespace : public ::testing::Test {
   FixtureServer origin, other;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // Without a proxy the request goes to the server's port 80 with the absolute
@@ -359,9 +359,11 @@ TEST_F(DISABLED_DirectRequestInNamespace, ThroughARealProxyWithAuthorization) {
       waitpid(pid, nullptr, 0);
     }
   } stopper{pid};
-  // Wait until it accepts connections.
+  // The paced clock waits for tinyproxy while it works.
+  kvtest::ProcessPacer pacer(pid);
+  // Wait until it accepts connections (the bound only guards against a hang).
   bool up = false;
-  for (int i = 0; i < 200 && !up; ++i) {
+  for (int i = 0; i < 6000 && !up; ++i) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;

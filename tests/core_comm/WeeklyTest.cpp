@@ -79,7 +79,7 @@ class WeeklyTest : public ::testing::Test {
   std::unique_ptr<ProgramFolder> folder;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 TEST_F(WeeklyTest, AreaListGivesTheExpectedCache) {

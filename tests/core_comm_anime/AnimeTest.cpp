@@ -31,31 +31,6 @@ const char* const kHost = "radar.test";
 // 12:47:00 on 8 April 2011, Japan time.
 const time_t k1247 = 1302234420;
 
-// A clock a hundred times faster than the real one (receive time-outs pass
-// quickly), whose wall time starts at a chosen second at its first reading,
-// so the operation sees its start minute.
-class StartClock : public kv::IClock {
- public:
-  explicit StartClock(time_t start) : m_start(start) {}
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override {
-    if (!m_read) {
-      m_read = true;
-      m_begin = std::chrono::steady_clock::now();
-    }
-    return m_start + (time_t)(ElapsedUs() / 10000);
-  }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_begin).count();
-  }
-  time_t m_start;
-  bool m_read = false;
-  std::chrono::steady_clock::time_point m_begin = std::chrono::steady_clock::now();
-};
-
 void Chunk(std::string& png, const char* type, const std::string& data) {
   unsigned char len[4] = {(unsigned char)(data.size() >> 24), (unsigned char)(data.size() >> 16),
                           (unsigned char)(data.size() >> 8), (unsigned char)data.size()};
@@ -130,7 +105,7 @@ class AnimeTest : public ::testing::Test {
   }
   // Runs the operation with the clock at `now`.
   BOOL Run(CCommProc& proc, time_t now, HWND hwnd = nullptr, int mode = 0) {
-    StartClock clock(now);
+    kvtest::PacedClock clock(now);
     kv::ScopedClock scoped(&clock);
     return mode == 0 ? proc.GetAnime(hwnd) : proc.GetAnimeEx(hwnd, mode);
   }

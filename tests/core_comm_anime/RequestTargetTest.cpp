@@ -81,7 +81,7 @@ TEST(DISABLED_RequestTargetInNamespace, EachCategory) {
   setenv("TZ", "JST-9", 1);
   tzset();
   ASSERT_TRUE(LoopbackUp());
-  commtest::FastClock clock;
+  kvtest::PacedClock clock;
   kv::SetClock(&clock);
   kvtest::FixtureServer origin;
   ASSERT_TRUE(origin.Start("127.0.0.1", 80)) << origin.LastError();

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,7 @@
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
 #include "FolderLock.h"
+#include "PacedClock.h"
 
 extern char** environ;
 
@@ -35,6 +37,22 @@ using commtest::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
+
+// 07:30:06 on 8 April 2011, Japan time, moving only as far as it sleeps,
+// and sleeping for real: a receive time-out takes its real minute, however
+// slowly the server in the other process answers on a busy machine.
+class SleepClock : public kv::IClock {
+ public:
+  DWORD TickMs() override { return (DWORD)(1000 + m_elapsedMs); }
+  time_t Now() override { return kvtest::PacedClock::kStart + (time_t)(m_elapsedMs / 1000); }
+  void SleepMs(DWORD ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    m_elapsedMs += ms;
+  }
+
+ private:
+  unsigned long long m_elapsedMs = 0;
+};
 
 bool Convert(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -212,9 +230,17 @@ class CommitTest : public ::testing::Test {
     c.prepare(*folder);
   }
   // Each run on a clock of its own from 07:30:06 on 8 April 2011 (Japan
-  // time), so the radar frames and tide graphs sought are those served.
+  // time), so the radar frames and tide graphs sought are those served: the
+  // paced clock in this process, whose peer is the fixture server; in a
+  // child process (which has no server of its own to pace by) a clock whose
+  // time moves by its sleeps alone.
   BOOL Run(const Category& c, bool kvtimer = false) {
-    commtest::FastClock clock;
+    kvtest::ScopedPacedClock clock;
+    CCommProc proc;
+    return c.run(proc, kvtimer);
+  }
+  static BOOL RunInChild(const Category& c, bool kvtimer) {
+    SleepClock clock;
     kv::ScopedClock use(&clock);
     CCommProc proc;
     return c.run(proc, kvtimer);
@@ -349,7 +375,7 @@ TEST_F(CommitTest, MainProgramAndKVtimerAtOnceNeverShowAMix) {
         if (step == CCacheSet::kReplace && ++replaced == set.size()) mainGate.Stop();
         return FALSE;
       });
-      _exit(Run(c) ? 0 : 1);
+      _exit(RunInChild(c, false) ? 0 : 1);
     }
     ASSERT_TRUE(mainGate.WaitStopped());
     EXPECT_FALSE(kv::FolderLock::Available(programFolder.c_str(), kv::FolderLock::kShared))
@@ -380,7 +406,7 @@ TEST_F(CommitTest, MainProgramAndKVtimerAtOnceNeverShowAMix) {
         if (++replaced == set.size()) kvtimerGate.Stop();
         return FALSE;
       });
-      const bool ok = Run(c, true);
+      const bool ok = RunInChild(c, true);
       if (write(marks[1], marked.data(), marked.size()) != (ssize_t)marked.size()) _exit(91);
       _exit(ok ? 0 : 1);
     }

@@ -72,7 +72,7 @@ TEST(DISABLED_PicturesInNamespace, RequestTargetsWithoutAProxy) {
   if (!getenv("KV_PICTURES_IN_NETNS")) GTEST_SKIP() << "started by PicturesDirectRequest.OnPort80InAPrivateNetwork";
   unsetenv("http_proxy");
   ASSERT_TRUE(LoopbackUp());
-  commtest::FastClock clock;
+  kvtest::PacedClock clock;
   kv::SetClock(&clock);
   kvtest::FixtureServer origin;
   std::string error;

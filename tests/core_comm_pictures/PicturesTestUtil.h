@@ -126,7 +126,7 @@ class PicturesTest : public ::testing::Test {
   std::unique_ptr<commtest::ProgramFolder> folder;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // The step messages of one id that a recording window received.

@@ -79,7 +79,7 @@ TEST(DISABLED_PinpointInNamespace, RequestsCarryThePathAlone) {
   if (!getenv(kInNamespace)) GTEST_SKIP() << "started by PinpointDirect.PathAloneOnPort80InAPrivateNetwork";
   unsetenv("http_proxy");
   ASSERT_TRUE(LoopbackUp());
-  commtest::FastClock clock;
+  kvtest::PacedClock clock;
   kv::SetClock(&clock);
   kvtest::FixtureServer origin;
   std::string error;

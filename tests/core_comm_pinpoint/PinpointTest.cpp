@@ -131,7 +131,7 @@ class PinpointTest : public ::testing::Test {
   std::unique_ptr<ProgramFolder> folder;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // The walk: the national page, every prefecture, every area; a prefecture

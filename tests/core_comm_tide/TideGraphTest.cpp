@@ -54,24 +54,6 @@ std::string GraphPath(const char* code, int graph, const char* date) {
   return std::string("/jp/choi/data/graph/") + code + (graph == 0 ? "/lvl_3_" : "/lvl_1_") + date + ".png";
 }
 
-// A clock that starts at a chosen moment and runs a hundred times faster than
-// the real one, as the fetch tests' clock does (receive time-outs stay real
-// waits for the server).
-class ClockAt : public kv::IClock {
- public:
-  explicit ClockAt(time_t start) : m_startTime(start) {}
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return m_startTime + (time_t)(ElapsedUs() / 10000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  time_t m_startTime;
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
-
 // The dates of the graphs at the tests' clock (07:30 on 8 April 2011).
 const char* const kDates[4] = {"20110408", "20110407", "20110408", "20110409"};
 
@@ -146,7 +128,7 @@ class TideGraphTest : public ::testing::Test {
   static bool s_ok;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 commtest::TempDir* TideGraphTest::s_pictures = nullptr;
@@ -229,7 +211,7 @@ TEST_F(TideGraphTest, DatesFollowTheLocalCalendar) {
       {1325343540 /* 23:59:00 on 31 December 2011 */, {"20111231", "20111230", "20111231", "20120101"}},
   };
   for (const auto& c : cases) {
-    ClockAt clock(c.now);
+    kvtest::PacedClock clock(c.now);
     kv::SetClock(&clock);
     server.ClearRequests();
     CCommProc proc;

@@ -86,7 +86,7 @@ class TideTest : public ::testing::Test {
   std::unique_ptr<ProgramFolder> folder;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // Both modes write the same cache and stamp; mode 1 names its log and

@@ -88,7 +88,7 @@ class UpdateOperationsTest : public ::testing::Test {
   std::unique_ptr<ProgramFolder> folder;
 
  private:
-  commtest::FastClock m_clock;
+  kvtest::PacedClock m_clock;
 };
 
 // The update-information variants: what is accepted, the error text of each

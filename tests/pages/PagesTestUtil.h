@@ -1,10 +1,9 @@
 // Helpers of the page tests: a private program folder with its settings,
-// whole-file reads and writes, a clock that runs fast, a host window for a
-// page, a recorder of modal requests and pixel reads of a screenshot.
+// whole-file reads and writes, a host window for a page, a recorder of modal
+// requests and pixel reads of a screenshot.
 #pragma once
 #include <QImage>
 #include <QWidget>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +11,13 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AfxCommCtrl.h"
 #include "AfxModal.h"
 #include "CDialog.h"
 #include "Clock.h"
+#include "PacedClock.h"
 #include "Profile.h"
 #include "ProgramFolder.h"
 
@@ -46,22 +45,6 @@ inline std::string WeeklyExpected(const std::string& name) { return ReadBytes(Fi
 inline std::string DataFile(const std::string& name) {
   return ReadBytes(std::string(KV_SOURCE_DIR) + "/tests/pages/data/" + name);
 }
-
-// A clock a hundred times faster than the real one, from 07:30:06 on
-// 8 April 2011 (Japan time): time-outs pass quickly, the client still waits
-// for the server in real time.
-class FastClock : public kv::IClock {
- public:
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return 1302215406 + (time_t)(ElapsedUs() / 10000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 // A fresh program folder under the test root for the life of the object.
 class ProgramFolder {

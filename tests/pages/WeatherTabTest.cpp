@@ -81,7 +81,7 @@ std::string Nn(const char* stem, int tab) {
 struct WeatherTabTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
   std::unique_ptr<RecordingPage> page;
 

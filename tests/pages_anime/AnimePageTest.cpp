@@ -26,23 +26,6 @@ using pictpages::Solid;
 
 const char kHost[] = "radar.test";
 
-// Ticks a hundred times faster than real time, so receive time-outs pass
-// quickly; the wall time is 07:20:06 on 8 April 2011 (Japan time) and runs
-// at real speed, so the fetch's start minute (07:00 in the normal form)
-// cannot move during a test.
-class RadarClock : public kv::IClock {
- public:
-  DWORD TickMs() override { return (DWORD)(ElapsedUs() / 10); }
-  time_t Now() override { return 1302214806 + (time_t)(ElapsedUs() / 1000000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::microseconds(ms * 10)); }
-
- private:
-  long long ElapsedUs() const {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start).count();
-  }
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
-
 void Chunk(std::string& png, const char* type, const std::string& data) {
   auto be = [](uLong v) {
     return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
@@ -151,7 +134,7 @@ TEST_F(AnimePageTest, FetchShowsFrameProgressThenTheNewestObservedFrame) {
     f.contentType = "image/png";
     server.Serve("*", paths[i], f);
   }
-  RadarClock clock;
+  kvtest::PacedClock clock(1302214806);  // 07:20:06
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
   page.progressMessages = {UM_ANIME_PROGRESS};
@@ -191,9 +174,8 @@ TEST_F(AnimePageTest, FetchShowsFrameProgressThenTheNewestObservedFrame) {
 TEST_F(AnimePageTest, FailedFetchShowsTheErrorAndKeepsTheFrames) {
   folder->Ini("ANIME_TAB", "Detail", "1");
   FullForm(true);
-  // A clock whose time-outs also pass quickly; the detail form's start
-  // minute 07:30 lasts for seconds of real time.
-  pagestest::FastClock clock;
+  // The detail form's start minute is 07:30.
+  kvtest::PacedClock clock;
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
   Open(page, CAnimeTabDlg::IDD);

@@ -70,7 +70,7 @@ using KafunPage = Recording<CKafunTabDlg, UM_KAFUN_PROGRESS>;
 struct BrowserPageTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
 
   void Start(const char* category, const char* addressKey) {

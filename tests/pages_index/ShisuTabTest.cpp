@@ -86,7 +86,7 @@ class RecordingPage : public CShisuTabDlg {
 struct ShisuTabTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
   std::unique_ptr<RecordingPage> page;
 

@@ -102,9 +102,9 @@ inline std::string FixturePictures() { return pagestest::FixtureDir("pictures");
 struct PicturePagesTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  // A failed request waits out the client's pauses; the fast clock keeps
-  // those short.
-  pagestest::FastClock clock;
+  // A failed request waits out the client's pauses; the paced clock lets
+  // them pass at once once the server has settled.
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
 
   void SetUp() override {
@@ -141,7 +141,7 @@ struct PicturePagesTest : ::testing::Test {
     return p;
   }
   // The date label after a good fetch: the stamp the fetch stored, in
-  // display form (on the fast clock a slow fetch ends minutes later).
+  // display form.
   CString StampShown(const char* section) const {
     std::string stamp = folder->ReadIni(section, "LastUpdate");
     EXPECT_EQ(stamp.size(), 14u);

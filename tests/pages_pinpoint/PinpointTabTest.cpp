@@ -96,7 +96,7 @@ class RecordingPage : public CPinpointTabDlg {
 struct PinpointTabTest : ::testing::Test {
   kvtest::FixtureServer server;
   std::unique_ptr<pagestest::ProgramFolder> folder;
-  pagestest::FastClock clock;
+  kvtest::PacedClock clock;
   std::unique_ptr<pagestest::Host> host;
   std::unique_ptr<RecordingPage> page;
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -180,6 +181,8 @@ bool FixtureServer::Start(const std::string& addr, uint16_t port) {
   socklen_t len = sizeof sa;
   getsockname(m_listen, (sockaddr*)&sa, &len);
   m_port = ntohs(sa.sin_port);
+  // Non-blocking, so that accepting never blocks while the lock is held.
+  fcntl(m_listen, F_SETFL, fcntl(m_listen, F_GETFL) | O_NONBLOCK);
   if (pipe2(m_wake, O_CLOEXEC) < 0) {
     m_error = std::string("pipe: ") + strerror(errno);
     close(m_listen);
@@ -188,19 +191,23 @@ bool FixtureServer::Start(const std::string& addr, uint16_t port) {
   }
   m_running = true;
   m_acceptThread = std::thread(&FixtureServer::AcceptLoop, this);
+  AddPacer(this);
   return true;
 }
 
 void FixtureServer::Stop() {
-  if (!m_running.exchange(false)) return;
+  if (!m_running) return;
+  RemovePacer(this);
+  m_running = false;
   // Closing the write end makes the read end readable for every poller.
   close(m_wake[1]);
   m_wake[1] = -1;
   if (m_acceptThread.joinable()) m_acceptThread.join();
   {
     std::unique_lock<std::mutex> lock(m_mutex);
-    for (int fd : m_connFds) shutdown(fd, SHUT_RDWR);
-    m_idle.wait(lock, [this] { return m_connFds.empty(); });
+    for (const Connection& c : m_conns) shutdown(c.fd, SHUT_RDWR);
+    m_idle.wait(lock, [this] { return m_conns.empty(); });
+    m_resets.clear();
   }
   close(m_listen);
   m_listen = -1;
@@ -218,11 +225,13 @@ void FixtureServer::AcceptLoop() {
     }
     if (p[1].revents) return;
     if (!(p[0].revents & POLLIN)) continue;
+    // Accepted under the lock: Settled sees a connection either waiting on
+    // the listener or in m_conns, never between the two.
+    std::lock_guard<std::mutex> lock(m_mutex);
     int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_connFds.push_back(fd);
-    // Detached: Stop waits until every connection has left m_connFds.
+    m_conns.push_back({fd, Phase::Working});
+    // Detached: Stop waits until every connection has left m_conns.
     std::thread(&FixtureServer::Handle, this, fd).detach();
   }
 }
@@ -257,7 +266,9 @@ bool FixtureServer::ReadRequest(int fd, RecordedRequest* req) {
     if (headerEnd != std::string::npos && data.size() >= headerEnd + bodyLen) break;
     if (data.size() > (1u << 20)) return false;
     pollfd p[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    SetPhase(fd, Phase::Reading);
     int n = poll(p, 2, 10000);
+    SetPhase(fd, Phase::Working);
     if (n <= 0 || p[1].revents) return false;
     ssize_t got = recv(fd, buf, sizeof buf, 0);
     if (got <= 0) {
@@ -350,8 +361,58 @@ void FixtureServer::WaitForStop() {
   }
 }
 
+void FixtureServer::SetPhase(int fd, Phase phase) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (Connection& c : m_conns)
+    if (c.fd == fd) c.phase = phase;
+}
+
+// Sends FIN after the reply and keeps the connection until the client's
+// kernel has acknowledged all of it, so that a settled server has nothing
+// left on the way (a close would hide what is still in flight).
+void FixtureServer::Drain(int fd) {
+  SetPhase(fd, Phase::Draining);
+  shutdown(fd, SHUT_WR);
+  for (int waited = 0; waited < 5000 && m_running && Unacknowledged(fd) > 0; ++waited) {
+    pollfd p = {m_wake[0], POLLIN, 0};
+    poll(&p, 1, 1);
+  }
+}
+
+bool FixtureServer::Settled() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_running) return true;
+  auto ready = [](int fd, short events) {
+    pollfd p = {fd, events, 0};
+    return poll(&p, 1, 0) > 0;
+  };
+  if (ready(m_listen, POLLIN)) return false;
+  for (const Connection& c : m_conns) {
+    switch (c.phase) {
+      case Phase::Working:
+        return false;
+      case Phase::Reading:
+        if (ready(c.fd, POLLIN)) return false;
+        break;
+      case Phase::Writing:
+        if (ready(c.fd, POLLOUT)) return false;
+        break;
+      case Phase::Draining:
+        if (Unacknowledged(c.fd) > 0) return false;
+        break;
+      case Phase::Holding:
+        break;
+    }
+  }
+  m_resets.erase(std::remove_if(m_resets.begin(), m_resets.end(),
+                                [this](int port) { return ResetReachedClient(port, m_port); }),
+                 m_resets.end());
+  return m_resets.empty();
+}
+
 void FixtureServer::Handle(int fd) {
   RecordedRequest req;
+  int resetPort = 0;
   if (ReadRequest(fd, &req)) {
     Fixture f;
     std::function<void(const RecordedRequest&)> observer;
@@ -366,17 +427,27 @@ void FixtureServer::Handle(int fd) {
     if (!found) f.fault = Fault::NotFound;
     size_t limit = 0;
     std::string reply = BuildReply(req, f, &limit);
+    SetPhase(fd, Phase::Writing);
     SendAll(fd, reply.data(), limit);
-    if (f.fault == Fault::Stall) WaitForStop();
-    if (f.fault == Fault::Reset) {
+    if (f.fault == Fault::Stall) {
+      SetPhase(fd, Phase::Holding);
+      WaitForStop();
+    } else if (f.fault == Fault::Reset) {
       // A close with a zero linger time sends RST instead of FIN.
       linger lg = {1, 0};
       setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+      sockaddr_in peer{};
+      socklen_t len = sizeof peer;
+      if (getpeername(fd, (sockaddr*)&peer, &len) == 0) resetPort = ntohs(peer.sin_port);
+    } else {
+      Drain(fd);
     }
   }
   std::lock_guard<std::mutex> lock(m_mutex);
   close(fd);
-  m_connFds.erase(std::remove(m_connFds.begin(), m_connFds.end(), fd), m_connFds.end());
+  m_conns.erase(std::remove_if(m_conns.begin(), m_conns.end(), [fd](const Connection& c) { return c.fd == fd; }),
+                m_conns.end());
+  if (resetPort && m_running) m_resets.push_back(resetPort);
   m_idle.notify_all();
 }
 

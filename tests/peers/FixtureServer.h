@@ -10,6 +10,10 @@
 //    after some bytes (none at all: before the reply), a stall, a reset.
 // Every reply closes the connection (HTTP/1.0). The server runs on threads
 // of its own, so a blocking client in the same process can talk to it.
+// While it runs it is a peer that the tests' paced clock waits for: it has
+// settled when no connection waits to be accepted and every connection waits
+// for the client, holds a stall, or is done (its reply and FIN acknowledged,
+// its reset taken in by the client).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +25,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "Pacing.h"
 
 namespace kvtest {
 
@@ -64,10 +70,10 @@ std::string EncodePage(const std::string& utf8, PageEncoding enc);
 // "utf-8", "euc-jp", "shift_jis", "bytes"; false for anything else.
 bool ParsePageEncoding(const std::string& name, PageEncoding* enc);
 
-class FixtureServer {
+class FixtureServer : public Pacer {
  public:
   FixtureServer();
-  ~FixtureServer();
+  ~FixtureServer() override;
   FixtureServer(const FixtureServer&) = delete;
   FixtureServer& operator=(const FixtureServer&) = delete;
 
@@ -101,7 +107,21 @@ class FixtureServer {
   // Called on the connection's thread for each request after it is recorded.
   void SetRequestObserver(std::function<void(const RecordedRequest&)> observer);
 
+  bool Settled() override;
+
  private:
+  // What a connection's thread is doing, for Settled.
+  enum class Phase {
+    Working,   // reading the routes, building a reply: busy
+    Reading,   // waiting for request bytes: busy once some are readable
+    Writing,   // sending: busy while the socket takes more
+    Draining,  // reply and FIN sent: busy until the client's kernel has them
+    Holding,   // a stall until Stop: settled
+  };
+  struct Connection {
+    int fd;
+    Phase phase;
+  };
   void AcceptLoop();
   void Handle(int fd);
   bool ReadRequest(int fd, RecordedRequest* req);
@@ -109,6 +129,9 @@ class FixtureServer {
   std::string BuildReply(const RecordedRequest& req, const Fixture& f, size_t* limit) const;
   void SendAll(int fd, const char* data, size_t len);
   void WaitForStop();
+  void SetPhase(int fd, Phase phase);
+  void Drain(int fd);
+  void ResetConnection(int fd);
 
   int m_listen = -1;
   int m_wake[2] = {-1, -1};  // written at Stop: wakes the accept loop and stalled connections
@@ -122,7 +145,8 @@ class FixtureServer {
   std::string m_proxyUser, m_proxyPassword;
   std::vector<RecordedRequest> m_requests;
   std::function<void(const RecordedRequest&)> m_observer;
-  std::vector<int> m_connFds;  // open connections, each served by a detached thread
+  std::vector<Connection> m_conns;  // open connections, each served by a detached thread
+  std::vector<int> m_resets;        // client ports of resets not yet taken in by the client
   std::condition_variable m_idle;
 };
 
