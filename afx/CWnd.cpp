@@ -80,13 +80,13 @@ class WndEventFilter : public QObject {
       case QEvent::Resize:
         m_wnd->LayoutFrame();
         m_wnd->ReportSize();
-        if (w->isWindow()) m_wnd->ScheduleSizeMoveEnd();
+        if (w->isWindow()) m_wnd->NoteGeometryChange();
         break;
       case QEvent::Move:
         if (w->isWindow()) {
           QRect g = w->geometry();
           ::SendMessage(m_wnd->m_hWnd, WM_MOVE, 0, MAKELPARAM(g.x(), g.y()));
-          m_wnd->ScheduleSizeMoveEnd();
+          m_wnd->NoteGeometryChange();
         }
         break;
       case QEvent::WindowActivate:
@@ -98,6 +98,9 @@ class WndEventFilter : public QObject {
         break;
       case QEvent::WindowStateChange:
         m_wnd->ReportSize(true);  // a minimise or maximise is reported even at the same size
+        // Maximising, minimising and restoring move no window by hand: what
+        // geometry comes with them is no move or resize that ends.
+        if (w->isWindow()) m_wnd->NoteStateChange();
         break;
       case QEvent::Close:
         if (w->isWindow()) {
@@ -157,6 +160,11 @@ struct CWnd::Impl {
   // then, so the rectangle is applied again once the window is shown.
   bool hasPendingRect = false;
   QRect pendingRect;
+  // A top-level window's geometry that no move or resize of the user's
+  // stands behind: the one the program set last, or the one whose move was
+  // last reported as ended. A normal window that leaves it has been moved or
+  // resized by the user.
+  QRect settled;
 };
 
 // ---- construction and handles -------------------------------------------
@@ -405,6 +413,8 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     int dw = f.width() - g.width(), dh = f.height() - g.height();
     w->move(x, y);
     w->resize(std::max(0, width - dw), std::max(0, height - dh));
+    // The program's own placing is no move of the user's.
+    m_impl->settled = w->geometry();
   } else {
     w->setGeometry(x, y, width, height);
   }
@@ -494,15 +504,45 @@ void CWnd::ReportSize(bool always) {
   ::SendMessage(m_hWnd, WM_SIZE, type, MAKELPARAM(s.width(), s.height()));
 }
 
-void CWnd::ScheduleSizeMoveEnd() {
+void CWnd::NoteGeometryChange() {
+  QWidget* w = GetWidget();
+  if (!w) return;
+  // Only a normal window is moved or resized by hand; the geometry of a
+  // maximised, minimised or full-screen one is the window manager's.
+  if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   if (!m_impl->sizeMoveTimer) {
     m_impl->sizeMoveTimer = std::make_unique<QTimer>();
     m_impl->sizeMoveTimer->setSingleShot(true);
-    QObject::connect(m_impl->sizeMoveTimer.get(), &QTimer::timeout, [this] {
-      if (m_hWnd) ::SendMessage(m_hWnd, WM_EXITSIZEMOVE, 0, 0);
-    });
+    QObject::connect(m_impl->sizeMoveTimer.get(), &QTimer::timeout, [this] { EndSizeMove(); });
+  }
+  if (w->geometry() == m_impl->settled) {
+    m_impl->sizeMoveTimer->stop();
+    return;
   }
   m_impl->sizeMoveTimer->start(kSizeMoveSettleMs);
+}
+
+void CWnd::NoteStateChange() {
+  if (m_impl->sizeMoveTimer) m_impl->sizeMoveTimer->stop();
+}
+
+void CWnd::EndSizeMove() {
+  QWidget* w = GetWidget();
+  if (!w || !m_hWnd) return;
+  if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  if (w->geometry() == m_impl->settled) return;
+  m_impl->settled = w->geometry();
+  ::SendMessage(m_hWnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+BOOL CWnd::IsSizeMovePending() const {
+  return m_impl->sizeMoveTimer && m_impl->sizeMoveTimer->isActive() ? TRUE : FALSE;
+}
+
+void CWnd::EndPendingSizeMove() {
+  if (!IsSizeMovePending()) return;
+  m_impl->sizeMoveTimer->stop();
+  EndSizeMove();
 }
 
 // ---- state -------------------------------------------------------------------

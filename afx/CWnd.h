@@ -6,7 +6,9 @@
 // Qt events arrive as the messages the handlers expect: a resize as WM_SIZE
 // (client size, sent at once also while the window is hidden), activation of
 // a top-level window as WM_ACTIVATE, the close button as WM_CLOSE, the end
-// of a move or resize as WM_EXITSIZEMOVE (once the geometry has settled),
+// of the user's move or resize of a normal top-level window as
+// WM_EXITSIZEMOVE (once the geometry has settled; the program's own placing,
+// maximising, minimising and restoring give none),
 // timers as WM_TIMER, control actions of the user as WM_COMMAND and
 // WM_NOTIFY to the parent.
 #pragma once
@@ -81,6 +83,11 @@ class CWnd {
   void ClientToScreen(POINT* pt) const;
   // Dialog units of the dialog templates to pixels (6 x 12 px base units).
   static void MapDialogRect(RECT* rect);
+  // Whether a move or resize of the user's waits for its geometry to settle
+  // before it is reported as ended; EndPendingSizeMove reports it at once
+  // (for tests, which do not wait for the settling time).
+  BOOL IsSizeMovePending() const;
+  void EndPendingSizeMove();
 
   // ---- state -------------------------------------------------------------
   BOOL ShowWindow(int nCmdShow);
@@ -164,7 +171,11 @@ class CWnd {
   void RemoveChild(CWnd* child);
   void ReportSize(bool always = false);
   void LayoutFrame();
-  void ScheduleSizeMoveEnd();
+  // A top-level window's geometry changed: a normal window that left its
+  // settled geometry waits for the end of the user's move or resize.
+  void NoteGeometryChange();
+  void NoteStateChange();
+  void EndSizeMove();
   void ReleaseWidget(bool deleteIt);
 
   CWnd* m_pParentWnd = nullptr;

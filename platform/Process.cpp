@@ -6,8 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "Encoding.h"
 #include "FileSys.h"
@@ -16,21 +21,34 @@ extern char** environ;
 
 namespace {
 
-std::vector<pid_t>& Started() {
-  static std::vector<pid_t> pids;
-  return pids;
+// The programs started here that have ended and been reaped.
+struct Reaped {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::set<pid_t> pids;
+};
+
+Reaped& TheReaped() {
+  static Reaped* r = new Reaped;  // lives as long as the threads that use it
+  return *r;
 }
 
-void ReapFinished() {
-  auto& pids = Started();
-  for (size_t i = 0; i < pids.size();) {
+// A started program is waited for by a thread of its own, so it is reaped as
+// soon as it ends (a second copy of the main program ends at once) and never
+// stays behind as a zombie while this program runs on. Nobody else waits for
+// it: the caller does not learn when it ends, as with the shell's start.
+void ReapWhenEnded(pid_t child) {
+  std::thread([child] {
     int status;
-    if (waitpid(pids[i], &status, WNOHANG) != 0) {
-      pids.erase(pids.begin() + (long)i);
-    } else {
-      ++i;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-  }
+    Reaped& r = TheReaped();
+    {
+      std::lock_guard<std::mutex> lock(r.mutex);
+      r.pids.insert(child);
+    }
+    r.changed.notify_all();
+  }).detach();
 }
 
 }  // namespace
@@ -38,7 +56,6 @@ void ReapFinished() {
 namespace kv {
 
 bool StartProgram(const std::vector<CString>& argv, const char* directory, pid_t* pid) {
-  ReapFinished();
   if (argv.empty()) {
     errno = EINVAL;
     return false;
@@ -59,9 +76,15 @@ bool StartProgram(const std::vector<CString>& argv, const char* directory, pid_t
     errno = r;
     return false;
   }
-  Started().push_back(child);
+  ReapWhenEnded(child);
   if (pid) *pid = child;
   return true;
+}
+
+bool WaitUntilReaped(pid_t pid, int timeoutMs) {
+  Reaped& r = TheReaped();
+  std::unique_lock<std::mutex> lock(r.mutex);
+  return r.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return r.pids.count(pid) > 0; });
 }
 
 std::vector<CString> SplitCommandLine(const char* commandLine) {

@@ -2,8 +2,8 @@
 // shell, so no text of a parameter can change what runs. Paths and
 // arguments are CP932 and become UTF-8 at the call. The started program
 // inherits no descriptor of ours (every descriptor of this layer is
-// close-on-exec) and is not waited for; finished children are reaped at the
-// next start.
+// close-on-exec); the caller does not wait for it, and it is reaped as soon
+// as it ends, so none lingers as a zombie.
 #pragma once
 #include <sys/types.h>
 
@@ -30,7 +30,11 @@ HINSTANCE ShellExecute(HWND hwnd, const char* verb, const char* file, const char
 namespace kv {
 
 // Starts argv[0] with the arguments; false (and errno) when it cannot run.
+// The caller must not wait for *pid itself: the layer reaps it.
 bool StartProgram(const std::vector<CString>& argv, const char* directory = nullptr, pid_t* pid = nullptr);
+// True once the program *pid that StartProgram started has ended and been
+// reaped; false when that has not happened within timeoutMs (real time).
+bool WaitUntilReaped(pid_t pid, int timeoutMs);
 // Splits a command line by the Windows rules: blanks separate, double quotes
 // group, a backslash escapes a quote ("\"" gives a quote, "\\\"" a backslash
 // and a quote); other backslashes stay as they are.

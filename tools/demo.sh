@@ -16,6 +16,8 @@ if [ ! -x build/release/kumovar/Kumovar ]; then
   exit 1
 fi
 cp build/release/kumovar/Kumovar "$demo/"
+# The data files that ship with the program lie beside it.
+cp build/release/kumovar/AnimeCmb1.cache "$demo/"
 # The demo starts with the start-up batch retrieval: the version check and the
 # weekly forecast of the area 東京都 (entry 10 of the bundled area list), fetched
 # from the demo data server; the pinpoint page gets its bundled place lists.

@@ -41,6 +41,9 @@ const AnimeForm kDetail = {"animes", "AnimeCmb2s.cache", 6, 600, "/jp/radnowc/im
                            "/jp/radnowc/imgs/nowcast/%s/%s", "%d0分後"};
 
 const int kObservedAttempts = 20;
+// A run without a region to name in its requests.
+const char kNoRegionList[] = "地域一覧(AnimeCmb1.cache)が読めません";
+const char kNoRegion[] = "選択した地域が地域一覧(AnimeCmb1.cache)にありません";
 const int kForecastSteps = 6;
 // A smaller answer is no frame (the servers answer a missing frame with a
 // small page or picture).
@@ -123,12 +126,15 @@ BOOL CCommProc::GetAnimeEx(HWND hWnd, int nMode) {
 
   // The region code: everything after the second comma of the region's line.
   // It goes into the request line, so one with a blank or a control byte is
-  // not used.
+  // not used. Without a code every frame request would name no region, so
+  // the run stops before the first one and says why.
   CString key, code;
   key.Format("%d,", conf.ComboIndex);
+  BOOL haveList = FALSE;
   try {
     CLineCursor list;
     if (list.Open(ModulePath("AnimeCmb1.cache"))) {
+      haveList = TRUE;
       while (list.Next()) {
         const CString& line = list.Line();
         int comma = line.Find(',');
@@ -139,10 +145,19 @@ BOOL CCommProc::GetAnimeEx(HWND hWnd, int nMode) {
       }
     }
   } catch (CFileException&) {
+    haveList = FALSE;
     code.Empty();
   }
   for (int i = 0; i < code.GetLength(); ++i)
     if ((unsigned char)code[i] <= 0x20 || (unsigned char)code[i] == 0x7F) code.Empty();
+  if (!haveList) {
+    m_strErrorMsg = kNoRegionList;
+    return FALSE;
+  }
+  if (code.IsEmpty()) {
+    m_strErrorMsg = kNoRegion;
+    return FALSE;
+  }
 
   CCommHttp http;
   PrepareHttp(http, files.log, www.AnimeTabAddress, www.AnimeTabDnsUse, files.res, hWnd, UM_ANIME_PROGRESS, TRUE);

@@ -113,8 +113,9 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }
-  // Seven lines are written from each column: a shorter one means no data.
-  if (weekly.dates.empty() || !weekly.HasSevenDays()) {
+  // Without a date the page holds no forecast; a column that is short of
+  // days fills them with the filler, and the file still has seven lines.
+  if (weekly.dates.empty()) {
     m_strErrorMsg = "データがありません2";
     return FALSE;
   }

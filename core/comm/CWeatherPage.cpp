@@ -160,14 +160,10 @@ BOOL CWeatherPage::ScanWeekly(const CString& path, Weekly* page) {
   return TRUE;
 }
 
-BOOL CWeatherPage::Weekly::HasSevenDays() const {
-  for (const auto* column : {&dates, &weathers, &probabilities, &minimums, &maximums, &reliabilities})
-    if (column->size() < (size_t)kWeekDays) return FALSE;
-  return TRUE;
-}
-
-
 CString CWeatherPage::Weekly::Line(int i) const {
-  return dates[i] + "," + weathers[i] + "," + probabilities[i] + " ％," + minimums[i] + "," + maximums[i] + "," +
-         reliabilities[i];
+  // A column that gathered fewer days than seven gives the filler the page
+  // itself uses for a day without a value.
+  auto day = [i](const std::vector<CString>& column) { return i < (int)column.size() ? column[(size_t)i] : CString(kNoValue); };
+  return day(dates) + "," + day(weathers) + "," + day(probabilities) + " ％," + day(minimums) + "," + day(maximums) +
+         "," + day(reliabilities);
 }

@@ -3,7 +3,8 @@
 //  - The area list: one "%d,%s,%s.html" line per area code of 300 and above.
 //  - The regional page: the announcement, the forecast lines of each area
 //    (Weather1) and the overview text (Weather3).
-//  - The weekly page: six columns of (up to) seven days (Weather2).
+//  - The weekly page: six columns of (up to) seven days (Weather2, always
+//    seven lines).
 // Texts use "\n" for the line ends that the text-mode cache writer turns
 // into CR LF.
 #pragma once
@@ -15,6 +16,8 @@
 class CWeatherPage {
  public:
   enum { kWeekDays = 7 };
+  // What a day of the weekly page without a value is written as.
+  static constexpr const char* kNoValue = "--";
 
   struct AreaList {
     CString text;  // the lines of WeatherDlg.cache
@@ -28,9 +31,8 @@ class CWeatherPage {
   };
   struct Weekly {
     std::vector<CString> dates, weathers, probabilities, minimums, maximums, reliabilities;
-    // Every column has its seven days.
-    BOOL HasSevenDays() const;
-    // Line i of Weather2.NN.cache, without its line end.
+    // Line i (0 to 6) of Weather2.NN.cache, without its line end; a day that
+    // a column lacks is kNoValue there.
     CString Line(int i) const;
   };
 

@@ -211,7 +211,10 @@ BOOL CMailSendDlg::LogInFirst() {
   pop.SetUser(m.MailUserId, m.MailPasswd);
   int ok = pop.ConnectPop3();
   if (ok == 1) ok = pop.AttestPop3();
-  // The log-in is what the mail server checks; the session is left as it is.
+  // The log-in is all the mail server looks at: the connection goes before
+  // the mail is sent, so neither the socket nor the server's session stays
+  // open behind it (the object's end would close neither).
+  pop.Cutoff();
   return ok != 0;
 }
 

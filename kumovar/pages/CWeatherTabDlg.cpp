@@ -154,8 +154,10 @@ int CWeatherTabDlg::IconOfBand(const CString& rest) {
 }
 
 int CWeatherTabDlg::IconOfDay(const CString& field) {
-  // "30 ％": the number before the blank and the full-width percent sign.
+  // "30 ％": the number before the blank and the full-width percent sign;
+  // "-- ％" is a day the weekly page gave no probability for.
   CString p = field.Left(field.GetLength() - 3);
+  if (p == "--") return kIconNone;
   return IconOfProbability(std::atoi(p));
 }
 

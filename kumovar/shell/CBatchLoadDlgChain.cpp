@@ -23,15 +23,13 @@ struct CBatchLoadDlgChain::TaskInfo {
   Kind kind;
   const CString CSystemConf::System::*flag;  // BatchLoad<key> (none for the version check)
   void (CSystemConf::*load)();          // the category's section
-  Op op;                                // nullptr: not in this build yet, never chosen
+  Op op;                                // nullptr for the version check
   int (*tabCount)(const CSystemConf&);  // PerTab
   int (*selectedTab)(const CSystemConf&);  // SelectedTab
   CString (*stamp)(const CSystemConf&, int tab);  // last fetch (tab ignored for Single)
 };
 
-// The tasks in the order they run. A category whose operation is not built
-// yet has nullptr as its operation and is never listed; its row joins the
-// chain when the operation is named here.
+// The tasks in the order they run.
 const CBatchLoadDlgChain::TaskInfo& CBatchLoadDlgChain::Info(int task) {
   using S = CSystemConf::System;
   using C = const CSystemConf&;
@@ -43,7 +41,7 @@ const CBatchLoadDlgChain::TaskInfo& CBatchLoadDlgChain::Info(int task) {
       {"衛星写真データ取得", Kind::Single, &S::BatchLoadJpegTab, &CSystemConf::LoadJpegTab,
        &CCommProc::GetJpeg, nullptr, nullptr, [](C c, int) { return c.m_JpegTab.LastUpdate; }},
       {"降雨アニメ取得", Kind::Single, &S::BatchLoadAnimeTab, &CSystemConf::LoadAnimeTab,
-       nullptr, nullptr, nullptr, [](C c, int) { return c.m_AnimeTab.LastUpdate; }},
+       &CCommProc::GetAnime, nullptr, nullptr, [](C c, int) { return c.m_AnimeTab.LastUpdate; }},
       {"潮汐予報データ取得", Kind::Single, &S::BatchLoadCyosekiTab, &CSystemConf::LoadCyosekiTab,
        &CCommProc::GetCyoseki, nullptr, nullptr, [](C c, int) { return c.m_CyosekiTab.LastUpdate; }},
       {"アメダス写真データ取得", Kind::Single, &S::BatchLoadAmedasTab, &CSystemConf::LoadAmedasTab,
@@ -62,7 +60,7 @@ const CBatchLoadDlgChain::TaskInfo& CBatchLoadDlgChain::Info(int task) {
        &CCommProc::GetWarning, [](C c) { return c.m_WarningTab.GetTabCount(); }, nullptr,
        [](C c, int t) { return c.m_WarningTab.LastUpdate[t]; }},
       {"花粉予報データ取得", Kind::SelectedTab, &S::BatchLoadKafunTab, &CSystemConf::LoadKafunTab,
-       nullptr, nullptr, [](C c) { return c.m_KafunTab.GetSelectedTabIndex(); },
+       &CCommProc::GetKafun, nullptr, [](C c) { return c.m_KafunTab.GetSelectedTabIndex(); },
        [](C c, int t) { return c.m_KafunTab.LastUpdate[t]; }},
       {"潮位グラフデータ取得", Kind::SelectedTab, &S::BatchLoadCyouipicTab, &CSystemConf::LoadCyouipicTab,
        &CCommProc::GetCyouipic, nullptr, [](C c) { return c.m_CyouipicTab.GetSelectedTabIndex(); },
@@ -103,7 +101,7 @@ CBatchLoadDlgChain::CBatchLoadDlgChain(View* view, HWND hWnd) : m_pView(view), m
 BOOL CBatchLoadDlgChain::IsChosen(int task) const {
   const CSystemConf::System& s = m_SystemConf.m_System;
   if (task == kVersion) return s.BootUpdateCheck != "0";
-  return s.*(Info(task).flag) == "1" && OperationOf(task) ? TRUE : FALSE;
+  return s.*(Info(task).flag) == "1" ? TRUE : FALSE;
 }
 
 void CBatchLoadDlgChain::Init() {

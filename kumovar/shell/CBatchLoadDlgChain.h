@@ -59,7 +59,7 @@ class CBatchLoadDlgChain {
 
   int GetState(int task) const { return m_nState[task]; }
   int GetCurrentRow() const { return m_nCurrentRow; }
-  // Whether the start-up options choose the task (and it can run).
+  // Whether the start-up options choose the task.
   BOOL IsChosen(int task) const;
 
   // The skip rule's test: `stamp` (YYYYMMDDhhmmss, local time; empty counts

@@ -4,6 +4,7 @@
 
 #include "AfxInput.h"
 #include "AfxModal.h"
+#include "CAddressBookDlg.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
 #include "CCyouipicConfDlg.h"
@@ -48,6 +49,7 @@ BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_COMMAND(264, &CKumovarDlg::OnShisuSetting)
   ON_COMMAND(274, &CKumovarDlg::OnWarningSetting)
   ON_COMMAND(285, &CKumovarDlg::OnCyouipicSetting)
+  ON_COMMAND(240, &CKumovarDlg::OnAddressBook)
   ON_COMMAND(32782, &CKumovarDlg::OnPrint)
   ON_COMMAND(200, &CKumovarDlg::OnAbout)
   ON_COMMAND(210, &CKumovarDlg::OnLiveUpdate)
@@ -298,6 +300,13 @@ void CKumovarDlg::OnCyouipicSetting() {
   dlg.DoModal();
 }
 
+// The editor writes the book's folders at once; the mail dialog's picker
+// reads them each time it opens.
+void CKumovarDlg::OnAddressBook() {
+  CAddressBookDlg dlg(this);
+  dlg.DoModal();
+}
+
 // The hard copy of the page of the selected tab.
 void CKumovarDlg::OnPrint() {
   int cur = m_TabCtrl.GetCurSel();
@@ -398,6 +407,8 @@ void CKumovarDlg::LayoutPages() {
 }
 
 void CKumovarDlg::KeepAndStoreRect() {
+  // Only a normal window's rectangle is the one to open with next time.
+  if (IsZoomed() || IsIconic()) return;
   RECT r;
   GetWindowRect(&r);
   int width = std::max<int>(r.right - r.left, kMinWidth);

@@ -82,6 +82,7 @@ class CKumovarDlg : public CDialog {
   void OnShisuSetting();
   void OnWarningSetting();
   void OnCyouipicSetting();
+  void OnAddressBook();
   void OnPrint();
   void OnAbout();
   void OnLiveUpdate();

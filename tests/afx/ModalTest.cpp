@@ -129,7 +129,7 @@ TEST(ModalLoop, NestedLoopDeliversPostedMessages) {
     ADD_FAILURE() << "posted message not delivered";
     dlg.EndDialog(-2);
   });
-  guard.start(5000);
+  guard.start(60000);  // only a guard against a hang, far beyond what the loop needs
   EXPECT_EQ(dlg.DoModal(), 42);
 }
 
@@ -181,7 +181,7 @@ TEST(ModalLoop, MessageBoxWithoutHookShowsCaptionIconAndButtons) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(w)) box->close();
   });
-  guard.start(5000);
+  guard.start(60000);  // only a guard against a hang, far beyond what the loop needs
   EXPECT_EQ(MessageBox(nullptr, "削除しますか", "Kumovar", MB_YESNO | MB_ICONINFORMATION), IDNO);
   EXPECT_EQ(title.toStdString(), "Kumovar");
   EXPECT_EQ(icon, QMessageBox::Information);

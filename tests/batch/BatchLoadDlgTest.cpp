@@ -3,6 +3,7 @@
 // the main window running it at start-up and from the menu, then refreshing
 // the weekly page from its caches. The test clock moves the timers.
 #include <QCoreApplication>
+#include <tuple>
 
 #include "AfxModal.h"
 #include "BatchTestUtil.h"
@@ -140,4 +141,93 @@ TEST_F(BatchTest, MainWindowRunsTheBatchAndRefreshesTheWeeklyPage) {
   main.DoModal();
   EXPECT_GT(weekRows, 0);
   EXPECT_EQ(Requests("/jp/week/319.html"), 2u);
+}
+
+// The start-up batch retrieval with one category's flag alone reaches the
+// data server with that category's requests only: every category has its
+// task. Each category is given a host of its own.
+TEST_F(BatchTest, StartUpBatchOfEachFlagAloneFetchesItsCategory) {
+  std::string error;
+  ASSERT_TRUE(server.LoadFixtureTree(KV_SOURCE_DIR "/tests/fixtures", &error)) << error;
+  kv::SetProgramFolderForTest(folder->Path().c_str(), "Kumovar");
+  // The paced clock: a reply without a length ends a second after its last
+  // block once the server has settled, without a second of real time.
+  kvtest::PacedClock paced;
+  kv::SetClock(&paced);
+  // The lists the settings dialogs fetch, and the region list that ships.
+  const struct {
+    const char* category;
+    const char* name;
+  } lists[] = {{"pinpoint", "PinpointDlg1.cache"}, {"pinpoint", "PinpointDlg2.cache"}, {"pinpoint", "PinpointDlg3.cache"},
+               {"shisu", "ShisuDlg1.cache"},       {"shisu", "ShisuDlg2.cache"},       {"warning", "WarningDlg1.cache"},
+               {"tidegraph", "CyouipicCmb1.cache"}};
+  for (const auto& l : lists)
+    ziptest::WriteFile(Path(l.name), ziptest::ReadFile(commtest::FixtureDir(l.category) + "expected/" + l.name));
+  ziptest::WriteFile(Path("AnimeCmb1.cache"), ziptest::ReadFile(KV_SOURCE_DIR "/res/kumovar/AnimeCmb1.cache"));
+  // Tab 0 of each tabbed category chooses an area the fixtures serve.
+  for (const auto& [section, key, value] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"PINPOINT_TAB", "Combo1Index00", "10"}, {"PINPOINT_TAB", "Combo2Index00", "1"},
+           {"PINPOINT_TAB", "Combo3Index00", "2"},  {"SHISU_TAB", "Combo1Index00", "1"},
+           {"SHISU_TAB", "Combo2Index00", "0"},     {"WARNING_TAB", "Combo1Index00", "2"}})
+    Ini(section, key, value);
+  auto host = [](const char* key) {
+    std::string h = std::string(key) + ".test";
+    for (char& ch : h) ch = (char)std::tolower((unsigned char)ch);
+    return h;
+  };
+  for (const char* key : CSystemConf::kCategoryKeys) Ini("WWWSERVER", (std::string(key) + "Address").c_str(), host(key));
+
+  // The first path of each category's requests.
+  const struct {
+    const char* key;
+    const char* row;
+    const char* firstPath;
+  } cases[] = {
+      {"WeatherTab", "週間天気予報データ取得", "/jp/yoho/319.html"},
+      {"PinpointTab", "ピンポイント天気データ取得", "/weather/jp/13/4420/13205.html"},
+      {"JpegTab", "衛星写真データ取得", "/himawari/"},
+      {"AnimeTab", "降雨アニメ取得", "/jp/radnowc/imgs/radar/000/"},
+      {"AmedasTab", "アメダス写真データ取得", "/item-pc/0001/kisyou/"},
+      {"CyosekiTab", "潮汐予報データ取得", "/cgi-bin/online/w/w-tide"},
+      {"SpasTab", "天気図データ取得", "/jp/g3/"},
+      {"TyphoonTab", "台風情報データ取得", "/jp/typh/"},
+      {"ShisuTab", "指数予報データ取得", "/weather/jp/expo/clothdried/13/4410/"},
+      {"WarningTab", "警報・注意報データ取得", "/weather/jp/keihou/13/319.html"},
+      {"KafunTab", "花粉予報データ取得", "/kafun/"},
+      {"CyouipicTab", "潮位グラフデータ取得", "/jp/choi/"},
+  };
+  ASSERT_EQ(std::size(cases), std::size(CSystemConf::kCategoryKeys));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (const char* key : CSystemConf::kCategoryKeys)
+      Ini("SYSTEM", ("BatchLoad" + std::string(key)).c_str(), std::string(key) == c.key ? "1" : "0");
+    server.ClearRequests();
+    std::vector<std::string> rows;
+    CKumovarDlg main;
+    kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest& r) {
+      if (auto* batch = dynamic_cast<CBatchLoadDlg*>(r.dialog)) {
+        // Each timer fires when it is due.
+        while (!batch->IsModalEnded() && !batch->OkButton().IsWindowVisible()) {
+          long due = kv::afx::CTimerQueue::Instance().NextDueIn();
+          if (due < 0) break;
+          kv::Clock().SleepMs((DWORD)due);
+          kv::afx::CTimerQueue::Instance().FireDue();
+          QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < batch->List().GetItemCount(); ++i) rows.push_back(batch->List().GetItemText(i, 1).GetString());
+        if (!batch->IsModalEnded()) batch->EndDialog(IDOK);
+        return;
+      }
+      ASSERT_EQ(r.dialog, &main);
+      main.EndDialog(IDCANCEL);
+    });
+    main.DoModal();
+    EXPECT_EQ(rows, Names{c.row});
+    std::vector<kvtest::RecordedRequest> requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].path.rfind(c.firstPath, 0), 0u) << requests[0].path;
+    for (const auto& req : requests) EXPECT_EQ(req.host, host(c.key)) << req.requestLine;
+  }
+  kv::SetClock(&clock);
+  kv::SetProgramFolderForTest(nullptr);
 }

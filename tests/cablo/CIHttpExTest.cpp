@@ -12,7 +12,7 @@
 #include "Clock.h"
 #include "PacedClock.h"
 #include "ScriptServer.h"
-#include "Signal.h"
+#include "Wait.h"
 #include "TestSupport.h"
 #include "WinMsg.h"
 

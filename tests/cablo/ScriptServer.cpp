@@ -114,6 +114,8 @@ void ScriptPeer::Close() {
   if (m_fd < 0) return;
   ::shutdown(m_fd, SHUT_WR);
   for (int naps = 0; naps < kGuardMs * 10 && kvtest::Unacknowledged(m_fd) > 0; ++naps) Nap();
+  std::lock_guard<std::mutex> lock(m_server->m_mutex);
+  if (m_server->m_currentFd == m_fd) m_server->m_currentFd = -1;
   ::close(m_fd);
   m_fd = -1;
 }
@@ -125,9 +127,10 @@ void ScriptPeer::Reset() {
   int port = getpeername(m_fd, (sockaddr*)&peer, &len) == 0 ? ntohs(peer.sin_port) : 0;
   linger l{1, 0};
   setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+  std::lock_guard<std::mutex> lock(m_server->m_mutex);
+  if (m_server->m_currentFd == m_fd) m_server->m_currentFd = -1;
   ::close(m_fd);
   m_fd = -1;
-  std::lock_guard<std::mutex> lock(m_server->m_mutex);
   if (port) m_server->m_resets.push_back(port);
 }
 
@@ -173,6 +176,7 @@ void ScriptServer::Run() {
       fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       index = m_accepted++;
+      m_currentFd = fd;
     }
     ScriptPeer peer(fd, this);
     m_script(peer, index);
@@ -200,6 +204,8 @@ bool ScriptServer::Settled() {
   if (WaitReadable(m_listen, 0)) return false;
   if (m_accepted < m_expected) return false;
   if (m_idle < m_accepted) return false;
+  // An idle script's last bytes may still be on their way.
+  if (m_currentFd >= 0 && kvtest::Unacknowledged(m_currentFd) > 0) return false;
   for (size_t i = 0; i < m_resets.size();) {
     if (kvtest::ResetReachedClient(m_resets[i], m_port))
       m_resets.erase(m_resets.begin() + (long)i);

@@ -136,7 +136,7 @@ bool ScriptServer::Settled() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_listen >= 0 && Readable(m_listen, 0)) return false;
   if (m_conn < 0) return true;
-  return m_reading && !Readable(m_conn, 0);
+  return m_reading && !Readable(m_conn, 0) && kvtest::Unacknowledged(m_conn) == 0;
 }
 
 void ScriptServer::Join() {

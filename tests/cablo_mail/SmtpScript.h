@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ScriptServer.h"
-#include "Signal.h"
+#include "Wait.h"
 
 namespace mailtest {
 

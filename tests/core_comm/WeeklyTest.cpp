@@ -9,6 +9,7 @@
 
 #include "CCommProc.h"
 #include "CommTestUtil.h"
+#include "Encoding.h"
 #include "FixtureServer.h"
 
 using commtest::Exists;
@@ -166,10 +167,7 @@ TEST_F(WeeklyTest, FailuresLeaveTheLastGoodRun) {
       {"weekly page: connection closed before the reply", "/jp/week/319.html", Fault::CloseEarly, "", "通信エラー2"},
       {"weekly page: no reply at all", "/jp/week/319.html", Fault::Stall, "", "通信エラー2"},
       {"weekly page: an error page", "/jp/week/319.html", Fault::NotFound, "", "データがありません2"},
-      {"weekly page: five reliabilities", "/jp/week/319.html", Fault::None,
-       WithoutLines(WithoutLines(week, "topbottom-bgC"), "topbottom\">/<"), "データがありません2"},
-      {"weekly page: six weathers", "/jp/week/319.html", Fault::None, WithoutLines(week, u8"曇一時雨"),
-       "データがありません2"},
+      {"weekly page: no date", "/jp/week/319.html", Fault::None, WithoutLines(week, u8"日付"), "データがありません2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +197,43 @@ TEST_F(WeeklyTest, FailuresLeaveTheLastGoodRun) {
 }
 
 // The area list is replaced only by a complete new one.
+// A weekly row with fewer than seven cells (any column) still gives the
+// seven lines of Weather2, the missing days filled with "--" from the end;
+// the fetch succeeds.
+TEST_F(WeeklyTest, ShortWeeklyRowsAreFilled) {
+  const std::string week = FixturePage("week-319.html");
+  const std::string head = u8"08(金),晴時々曇,30 ％,--,18,\r\n09(土),曇後雨,70 ％,12,16,/\r\n"
+                           u8"10(日),雨時々曇,80 ％,11,15,A\r\n11(月),曇時々晴,40 ％,10,17,B\r\n"
+                           u8"12(火),晴,10 ％,9,19,A\r\n";
+  struct Case {
+    const char* what;
+    std::string page;
+    std::string weather2;  // UTF-8
+  } cases[] = {
+      {"six reliabilities", WithoutLines(week, "topbottom-bgC"),
+       head + u8"13(水),晴時々曇,20 ％,10,18,B\r\n14(木),曇一時雨,30 ％,12,16,--\r\n"},
+      {"six weathers", WithoutLines(week, u8"曇一時雨"),
+       head + u8"13(水),晴時々曇,20 ％,10,18,B\r\n14(木),--,30 ％,12,16,C\r\n"},
+      {"five reliabilities", WithoutLines(WithoutLines(week, "topbottom-bgC"), "topbottom\">/<"),
+       u8"08(金),晴時々曇,30 ％,--,18,\r\n09(土),曇後雨,70 ％,12,16,A\r\n10(日),雨時々曇,80 ％,11,15,B\r\n"
+       u8"11(月),曇時々晴,40 ％,10,17,A\r\n12(火),晴,10 ％,9,19,B\r\n13(水),晴時々曇,20 ％,10,18,--\r\n"
+       u8"14(木),曇一時雨,30 ％,12,16,--\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewFolder();
+    PutAreaList();
+    server.ServeText("*", "/jp/week/319.html", c.page, PageEncoding::Utf8);
+    CCommProc proc;
+    proc.m_nTabIndex = 0;
+    ASSERT_TRUE(proc.GetWeather(nullptr)) << proc.GetErrorMsg();
+    EXPECT_EQ(kv::Utf8ToCp932(c.weather2), ReadBytes(*folder / "Weather2.00.cache"));
+    EXPECT_EQ(14u, folder->ReadIni("WEATHER_TAB", "LastUpdate00").size());
+  }
+  std::string error;
+  ASSERT_TRUE(server.LoadRoutes(FixtureDir("weekly") + "routes.txt", &error)) << error;
+}
+
 TEST_F(WeeklyTest, AreaListFailuresKeepTheOldList) {
   struct Case {
     const char* what;

@@ -93,7 +93,7 @@ class AnimeTest : public ::testing::Test {
     folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
     folder->Ini("WWWSERVER", "AnimeTabAddress", kHost);
     folder->Ini("ANIME_TAB", "ComboIndex", "3");
-    WriteBytes(*folder / "AnimeCmb1.cache", ReadBytes(FixtureDir("anime") + "AnimeCmb1.cache"));
+    WriteBytes(*folder / "AnimeCmb1.cache", ReadBytes(KV_SOURCE_DIR "/res/kumovar/AnimeCmb1.cache"));
     server.ClearRequests();
   }
   // Serves a frame of the given size at the path.
@@ -326,19 +326,21 @@ TEST_F(AnimeTest, FailuresLeaveTheLastGoodFrames) {
   }
 }
 
-// The region code is everything after the second comma of the region's line;
-// a missing line or list, or a code that could change the request, leaves it
-// empty. Mode 1 works in folders of its own.
+// The region code is everything after the second comma of the region's line.
+// Without a list, or without a usable code for the region (no line, or a
+// code that could change the request), no frame is requested: the run says
+// so and keeps the frames it had. Mode 1 works in folders of its own.
 TEST_F(AnimeTest, RegionCodes) {
   struct Case {
     const char* list;  // nullptr: no AnimeCmb1.cache
     const char* index;
-    const char* first;
+    const char* first;  // the first request, or the error when nothing is requested
   } cases[] = {
-      {nullptr, "3", "/jp/radame/imgs/prec//201104081230-00.png"},
-      {"0,a,000\r\n", "3", "/jp/radame/imgs/prec//201104081230-00.png"},
+      {nullptr, "3", "地域一覧(AnimeCmb1.cache)が読めません"},
+      {"0,a,000\r\n", "3", "選択した地域が地域一覧(AnimeCmb1.cache)にありません"},
       {"13,a,213\r\nnone\r\n3,b,206,x\r\n3,c,207\r\n", "3", "/jp/radame/imgs/prec/206,x/201104081230-00.png"},
-      {"3,a,2 06\r\n", "3", "/jp/radame/imgs/prec//201104081230-00.png"},
+      {"3,a,2 06\r\n", "3", "選択した地域が地域一覧(AnimeCmb1.cache)にありません"},
+      {"3,a,\r\n", "3", "選択した地域が地域一覧(AnimeCmb1.cache)にありません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list ? c.list : "no list");
@@ -347,10 +349,18 @@ TEST_F(AnimeTest, RegionCodes) {
     folder->Ini("ANIME_TAB", "ComboIndex", c.index);
     if (c.list) WriteBytes(*folder / "AnimeCmb1.cache", c.list);
     else std::filesystem::remove(*folder / "AnimeCmb1.cache");
+    std::filesystem::create_directory(*folder / "anime");
+    WriteBytes(*folder / "anime/01.bmp", "shown frame");
     CCommProc proc;
     EXPECT_FALSE(Run(proc, k1247));
-    ASSERT_FALSE(RequestPaths().empty());
-    EXPECT_EQ(c.first, RequestPaths()[0]);
+    if (c.first[0] == '/') {
+      ASSERT_FALSE(RequestPaths().empty());
+      EXPECT_EQ(c.first, RequestPaths()[0]);
+    } else {
+      EXPECT_EQ(CString(c.first), proc.GetErrorMsg());
+      EXPECT_TRUE(RequestPaths().empty());
+      EXPECT_EQ("shown frame", ReadBytes(*folder / "anime/01.bmp"));
+    }
   }
 
   NewFolder();

@@ -91,7 +91,7 @@ TEST(DISABLED_RequestTargetInNamespace, EachCategory) {
     const char* target;
   } cases[] = {
       {"AnimeTabAddress", [](CCommProc& p) { p.GetAnime(nullptr); },
-       "http://127.0.0.1/jp/radame/imgs/prec//201104080700-00.png"},
+       "http://127.0.0.1/jp/radame/imgs/prec/000/201104080700-00.png"},
       // No area list: the forecast's first request names an empty path.
       {"ShisuTabAddress", [](CCommProc& p) { p.GetShisu(nullptr); }, ""},
       {"ShisuTabAddress", [](CCommProc& p) { p.GetShisuAreaList(nullptr); }, "/weather/jp/expo/clothdried/"},
@@ -103,6 +103,7 @@ TEST(DISABLED_RequestTargetInNamespace, EachCategory) {
     commtest::ProgramFolder folder;
     folder.Ini("WWWSERVER", c.key, "127.0.0.1");
     folder.Ini("ANIME_TAB", "Detail", "0");
+    commtest::WriteBytes(folder / "AnimeCmb1.cache", commtest::ReadBytes(KV_SOURCE_DIR "/res/kumovar/AnimeCmb1.cache"));
     origin.ClearRequests();
     CCommProc proc;
     proc.m_nTabIndex = 0;

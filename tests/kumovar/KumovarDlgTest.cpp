@@ -247,6 +247,65 @@ TEST_F(KumovarDlgTest, EndOfAMoveKeepsTheMinimumSizeAndStoresTheRectangle) {
   });
 }
 
+// Only the end of the user's move or resize of a normal window stores the
+// rectangle: maximising, minimising and restoring never do, so after
+// maximise, restore and the end of the program the next start opens with
+// the normal rectangle.
+TEST_F(KumovarDlgTest, MaximiseAndRestoreKeepTheNormalRectangle) {
+  Set("SYSTEM", "WindowRectx", "10");
+  Set("SYSTEM", "WindowRecty", "20");
+  Set("SYSTEM", "WindowRectcx", "780");
+  Set("SYSTEM", "WindowRectcy", "690");
+  auto stored = [&] {
+    return std::vector<std::string>{Get("SYSTEM", "WindowRectx").str(), Get("SYSTEM", "WindowRecty").str(),
+                                    Get("SYSTEM", "WindowRectcx").str(), Get("SYSTEM", "WindowRectcy").str()};
+  };
+  std::vector<std::string> normal;
+  Run([&](CKumovarDlg& dlg) {
+    dlg.SendMessage(WM_ACTIVATE, WA_ACTIVE);
+    dlg.EndPendingSizeMove();
+    // The user drags the window to another size: that is stored.
+    QWidget* w = dlg.GetWidget();
+    w->resize(w->width() + 40, w->height() + 30);
+    EXPECT_TRUE(dlg.IsSizeMovePending());
+    dlg.EndPendingSizeMove();
+    RECT r;
+    dlg.GetWindowRect(&r);
+    normal = {std::to_string(r.left), std::to_string(r.top), std::to_string(r.right - r.left),
+              std::to_string(r.bottom - r.top)};
+    EXPECT_EQ(stored(), normal);
+    EXPECT_EQ(normal[2], "820");
+
+    for (int how : {SW_SHOWMAXIMIZED, SW_RESTORE, SW_MINIMIZE, SW_RESTORE}) {
+      SCOPED_TRACE(how);
+      dlg.ShowWindow(how);
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(dlg.IsSizeMovePending());
+      dlg.EndPendingSizeMove();
+      // Even an end of a move reported now stores nothing but a normal window.
+      dlg.SendMessage(WM_EXITSIZEMOVE);
+      EXPECT_EQ(stored(), normal);
+    }
+    dlg.ShowWindow(SW_SHOWMAXIMIZED);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.IsZoomed());
+    dlg.SendMessage(WM_EXITSIZEMOVE);
+    EXPECT_EQ(stored(), normal);
+    dlg.ShowWindow(SW_RESTORE);
+    QCoreApplication::processEvents();
+    dlg.GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 820);
+  });
+  EXPECT_EQ(stored(), normal);
+  // The next start opens with the normal rectangle.
+  Run([&](CKumovarDlg& dlg) {
+    RECT r;
+    dlg.GetWindowRect(&r);
+    EXPECT_EQ(std::to_string(r.right - r.left), normal[2]);
+    EXPECT_EQ(std::to_string(r.bottom - r.top), normal[3]);
+  });
+}
+
 TEST_F(KumovarDlgTest, ResizeBeforeTheFirstActivationLaysOutNothing) {
   Set("SYSTEM", "TabMultiLine", "0");
   Run([&](CKumovarDlg& dlg) {

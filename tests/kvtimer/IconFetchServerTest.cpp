@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <string>
 
@@ -17,27 +15,12 @@
 #include "Clock.h"
 #include "FileSys.h"
 #include "FixtureServer.h"
+#include "PacedClock.h"
 #include "ProgramFolder.h"
 #include "ProgramTestUtil.h"
 #include "Profile.h"
 
 namespace {
-
-// Real time from a fixed start (07:30:06 on 8 April 2011): the client's
-// receive time-outs stay real however slow the machine, and the stamp is
-// known to the hour.
-class RealClockFrom : public kv::IClock {
- public:
-  DWORD TickMs() override { return (DWORD)Elapsed().count(); }
-  time_t Now() override { return 1302215406 + (time_t)(Elapsed().count() / 1000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
- private:
-  std::chrono::milliseconds Elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
-  }
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 std::string Fixture(const char* name) { return std::string(KV_SOURCE_DIR) + "/tests/fixtures/pinpoint/" + name; }
 
@@ -66,28 +49,25 @@ TEST(IconFetchServerTest, FetchesTheIconCityAndThePrefectureAndShowsTheForecast)
   put("AUTO_REC", "IconUseCombo2Index", "1");
   put("AUTO_REC", "IconUseCombo3Index", "2");
 
-  RealClockFrom clock;
-  kv::ScopedClock useClock(&clock);
+  kvtest::ScopedPacedClock clock;
   CRecordingTray tray;
   kv::afx::ScopedTrayHost useTray(&tray);
   CSchedulerDlg dlg;
   kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest& r) {
     ASSERT_EQ(r.dialog, &dlg) << r.text.GetString();
     // Timer 100 comes 100 ms after the start and runs the fetch.
-    kvtest::WaitFor(
-        [&] {
-          QCoreApplication::processEvents();
-          kv::afx::CTimerQueue::Instance().FireDue();
-          return !kvtest::IniValue(folder, "AUTO_REC", "IconUseLastUpdate").empty();
-        },
-        20000);
+    for (int step = 0; step < 100 && kvtest::IniValue(folder, "AUTO_REC", "IconUseLastUpdate").empty(); ++step) {
+      clock.Advance(10);
+      QCoreApplication::processEvents();
+      kv::afx::CTimerQueue::Instance().FireDue();
+    }
     dlg.EndDialog(IDCANCEL);
   });
   dlg.DoModal();
   server.Stop();
 
-  // Stamped with this hour (the client's waits move the test clock a little).
-  EXPECT_EQ(kvtest::IniValue(folder, "AUTO_REC", "IconUseLastUpdate").substr(0, 10), "2011040807");
+  // Stamped with the minute of the start (the fetch's waits are moments).
+  EXPECT_EQ(kvtest::IniValue(folder, "AUTO_REC", "IconUseLastUpdate").substr(0, 12), "201104080730");
   EXPECT_EQ(kvtest::ReadText(folder + "Pinpoint1.auto.cache"), kvtest::ReadText(Fixture("expected/Pinpoint1.cache")));
   // Every city of prefecture 10 (five in the list), the icon city included.
   for (const char* city : {"10_0_0", "10_0_1", "10_1_0", "10_1_1", "10_1_2"})

@@ -26,22 +26,22 @@ TEST(KVtimerProgram, SecondStartEndsAtOnceAndCloseEndsTheFirst) {
   kvtest::WriteText(folder + "KVtimer_err.log", "previous run\r\n");
   auto handle = [&] { return IniValue(folder, "SYSTEM", "KVtimerWinHandle"); };
 
-  kvtest::Process first(exe, folder + "trace1.txt");
+  kvtest::ProgramProcess first(exe, folder + "trace1.txt");
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(WaitFor([&] { return !handle().empty() && handle() != "0"; }, 15000)) << "no handle published";
+  ASSERT_TRUE(WaitFor([&] { return !handle().empty() && handle() != "0"; })) << "no handle published";
   std::string published = handle();
-  EXPECT_TRUE(WaitFor([&] { return ReadText(folder + "trace1.txt").find("tray add KVtimer Ver1.53") != std::string::npos; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return ReadText(folder + "trace1.txt").find("tray add KVtimer Ver1.53") != std::string::npos; }));
   EXPECT_FALSE(kv::FileExists((folder + "KVtimer_err.log").c_str()));
 
-  kvtest::Process second(exe, folder + "trace2.txt");
+  kvtest::ProgramProcess second(exe, folder + "trace2.txt");
   ASSERT_TRUE(second.Started());
-  EXPECT_EQ(second.Wait(15000), 0) << "a second scheduler must end at once";
+  EXPECT_EQ(second.Wait(), 0) << "a second scheduler must end at once";
   EXPECT_EQ(handle(), published);
   EXPECT_EQ(ReadText(folder + "trace2.txt").find("tray add"), std::string::npos) << "only one tray icon";
   EXPECT_EQ(first.Wait(0), -1) << "the first keeps running";
 
   ASSERT_TRUE(kv::PostRemoteMessage(kv::LongToHandle(std::atol(published.c_str())), WM_CLOSE, 0, 0));
-  EXPECT_EQ(first.Wait(15000), 0);
+  EXPECT_EQ(first.Wait(), 0);
   EXPECT_EQ(handle(), "0");
   EXPECT_NE(ReadText(folder + "trace1.txt").find("tray delete KVtimer Ver1.53"), std::string::npos);
   // Nobody listens on the handle any more.
@@ -75,8 +75,8 @@ TEST(KVtimerProgram, OnlyTheUsersOwnProgramsCanCloseIt) {
   std::string exe = folder + "KVtimer";
   kvtest::CopyProgram(KV_KVTIMER_EXE, exe);
   auto handle = [&] { return IniValue(folder, "SYSTEM", "KVtimerWinHandle"); };
-  kvtest::Process scheduler(exe, folder + "trace.txt");
-  ASSERT_TRUE(WaitFor([&] { return !handle().empty() && handle() != "0"; }, 15000));
+  kvtest::ProgramProcess scheduler(exe, folder + "trace.txt");
+  ASSERT_TRUE(WaitFor([&] { return !handle().empty() && handle() != "0"; }));
   std::string published = handle();
   HWND hwnd = kv::LongToHandle(std::atol(published.c_str()));
   std::string path = kv::MessageSocketPath(hwnd);
@@ -104,7 +104,7 @@ TEST(KVtimerProgram, OnlyTheUsersOwnProgramsCanCloseIt) {
   EXPECT_EQ(handle(), published);
 
   ASSERT_TRUE(kv::PostRemoteMessage(hwnd, WM_CLOSE, 0, 0));
-  EXPECT_EQ(scheduler.Wait(15000), 0);
+  EXPECT_EQ(scheduler.Wait(), 0);
 }
 
 }  // namespace

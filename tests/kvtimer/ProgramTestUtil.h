@@ -1,25 +1,22 @@
 // Helpers of the tests of the resident scheduler and the updater: a
-// temporary program folder, real processes started from it, waiting for a
-// condition, stand-in programs and settings read from outside.
+// temporary program folder, waiting for a condition with the Qt loop
+// running, stand-in programs and settings read from outside. Real processes
+// started from the folder are kvtest::ProgramProcess (ProgramProcess.h).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "FileSys.h"
+#include "ProgramProcess.h"
 #include "Profile.h"
-
-extern char** environ;
 
 namespace kvtest {
 
@@ -35,15 +32,13 @@ inline void WriteText(const std::string& path, const std::string& text) {
   f << text;
 }
 
-// Waits (real time) until pred() holds; the Qt loop runs meanwhile.
+// Waits until pred() holds; the Qt loop runs meanwhile.
 template <typename Pred>
-bool WaitFor(Pred pred, int ms) {
-  for (int waited = 0; waited <= ms; waited += 10) {
-    if (pred()) return true;
+bool WaitFor(Pred pred) {
+  return WaitUntil([&] {
     QCoreApplication::processEvents();
-    usleep(10000);
-  }
-  return pred();
+    return pred();
+  });
 }
 
 // A fresh, empty folder under the test run's root, with a trailing "/".
@@ -56,10 +51,12 @@ inline std::string FreshFolder(const std::string& name) {
 }
 
 // A stand-in program: a script that appends a line to started-<name>.txt in
-// its own folder each time it is started.
+// its own folder each time it is started, and its process id to
+// pids-<name>.txt, then ends.
 inline void WriteStandIn(const std::string& folder, const std::string& name) {
   std::string path = folder + name;
-  WriteText(path, "#!/bin/sh\necho started >> \"$(dirname \"$0\")/started-" + name + ".txt\"\n");
+  WriteText(path, "#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids-" + name + ".txt\"\n"
+                  "echo started >> \"$(dirname \"$0\")/started-" + name + ".txt\"\n");
   chmod(path.c_str(), 0755);
 }
 
@@ -80,49 +77,5 @@ inline std::string IniValue(const std::string& folder, const char* section, cons
   GetPrivateProfileString(section, key, "", buf, sizeof buf, (folder + "Kumovar.ini").c_str());
   return buf;
 }
-
-// A program started as a real process, with a trace file of its window
-// events; killed at the end of the test if it still runs.
-class Process {
- public:
-  Process(const std::string& exe, const std::string& trace) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("KV_AFX_TRACE=", 0) != 0) env.push_back(*e);
-    env.push_back("KV_AFX_TRACE=" + trace);
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string arg0 = exe;
-    char* argv[] = {arg0.data(), nullptr};
-    if (posix_spawn(&m_pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) m_pid = -1;
-  }
-  ~Process() {
-    if (m_pid > 0 && !m_done) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  bool Started() const { return m_pid > 0; }
-  // Exit status, or -1 when it still runs after `ms`.
-  int Wait(int ms) {
-    for (int waited = 0; waited <= ms; waited += 10) {
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_done = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      usleep(10000);
-    }
-    return -1;
-  }
-
- private:
-  pid_t m_pid = -1;
-  bool m_done = false;
-};
 
 }  // namespace kvtest

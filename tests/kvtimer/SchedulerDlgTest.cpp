@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <deque>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "CWinApp.h"
 #include "Clock.h"
 #include "NamedMutex.h"
+#include "Process.h"
 #include "ProgramFolder.h"
 #include "ProgramTestUtil.h"
 #include "RemoteMsg.h"
@@ -179,7 +181,7 @@ TEST_F(SchedulerTest, CloseFromAnotherProcessEndsLikeQuit) {
     // Through the message socket of the published handle, as the updater sends it.
     HWND published = kv::LongToHandle(std::atol(Handle().c_str()));
     ASSERT_TRUE(kv::PostRemoteMessage(published, WM_CLOSE, 0, 0));
-    EXPECT_TRUE(kvtest::WaitFor([&] { return d.IsModalEnded(); }, 3000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return d.IsModalEnded(); }));
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(Handle(), "0");
@@ -203,11 +205,17 @@ TEST_F(SchedulerTest, OpenMainStartsTheMainProgramAndAboutShowsTheVersion) {
     Pump();
     EXPECT_EQ(m_requests, 2);
 
+    // A main program that ends at once (as a second copy does) is reaped:
+    // no zombie stays under the scheduler.
     kvtest::WriteStandIn(m_folder, "Kumovar");
     m_choices = {112};
     d.SendMessage(101, 0, WM_LBUTTONDOWN);
     Pump();
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
+    const pid_t started = (pid_t)std::atol(kvtest::ReadText(m_folder + "pids-Kumovar.txt").c_str());
+    ASSERT_GT(started, 0);
+    EXPECT_TRUE(kv::WaitUntilReaped(started, kvtest::kGuardMs));
+    EXPECT_EQ(kill(started, 0), -1) << "a zombie would still answer";
 
     // The version from the tray menu and from the system command.
     m_choices = {16};
@@ -230,6 +238,62 @@ TEST_F(SchedulerTest, OpenMainStartsTheMainProgramAndAboutShowsTheVersion) {
     EXPECT_TRUE(d.IsModalEnded());
   });
   EXPECT_EQ(Handle(), "0");
+}
+
+// Every item of the tray menu, and every system command the window takes,
+// chosen as the user chooses it: each does its job, and the menu has no item
+// without a row here. Item 105 only carries the icon city's weather.
+TEST_F(SchedulerTest, EveryMenuCommandDoesItsJob) {
+  enum Effect { StartsMain, OpensSettings, OpensAbout, Ends, Nothing };
+  struct Case {
+    UINT id;
+    bool system;  // sent as a system command, not chosen in the tray menu
+    Effect effect;
+  } cases[] = {
+      {112, false, StartsMain}, {114, false, OpensSettings}, {113, false, Ends},  {16, false, OpensAbout},
+      {105, false, Nothing},    {112, true, StartsMain},     {16, true, OpensAbout}, {0xF060, true, Ends},
+  };
+  kvtest::WriteStandIn(m_folder, "Kumovar");
+  std::set<UINT> inTable;
+  for (const Case& c : cases)
+    if (!c.system) inTable.insert(c.id);
+  int starts = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + (c.system ? " (system command)" : ""));
+    std::vector<UINT> opened;
+    m_onDialog = [&](CDialog& d) { opened.push_back(d.GetTemplateId()); };
+    m_popups.clear();
+    bool ended = false;
+    CSchedulerDlg dlg;
+    Run(dlg, [&](CSchedulerDlg& d) {
+      Pump();
+      if (c.system) {
+        d.SendMessage(WM_SYSCOMMAND, c.id, 0);
+      } else {
+        m_choices = {c.id};
+        d.SendMessage(101, 0, WM_RBUTTONDOWN);
+      }
+      Pump();
+      ended = d.IsModalEnded();
+      if (!ended) d.PostMessage(WM_CLOSE);
+      Pump();
+    });
+    if (!c.system) {
+      ASSERT_EQ(m_popups.size(), 1u);
+      std::set<UINT> inMenu;
+      CMenu* menu = m_popups[0].menu;
+      for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        if (menu->GetMenuItemID(i) != 0) inMenu.insert(menu->GetMenuItemID(i));
+      EXPECT_EQ(inMenu, inTable);
+    }
+    if (c.effect == StartsMain) ++starts;
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == starts; }));
+    EXPECT_EQ(ended, c.effect == Ends);
+    EXPECT_EQ(opened, c.effect == OpensSettings ? std::vector<UINT>{141}
+                      : c.effect == OpensAbout  ? std::vector<UINT>{100}
+                                                : std::vector<UINT>{});
+  }
+  EXPECT_EQ(starts, 2);
 }
 
 TEST_F(SchedulerTest, EscapeAndEnterDoNotEndTheHiddenWindow) {

@@ -15,6 +15,7 @@
 #include "CButton.h"
 #include "MailDlgHarness.h"
 #include "TreeTestUtil.h"
+#include "Wait.h"
 
 using maildlgtest::Children;
 using maildlgtest::ClickNode;
@@ -383,9 +384,9 @@ TEST_F(AddressBookDlgTest, EditingStartsWithASlowSecondClick) {
     EXPECT_EQ(nullptr, tree.GetEditControlWidget());
     QTest::qWait(pause);
     ClickNode(tree, a);
-    QTest::qWait(pause);
+    // The edit starts once the double-click time has passed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.GetEditControlWidget() != nullptr; }, kvtest::kGuardMs));
     QLineEdit* edit = tree.GetEditControlWidget();
-    ASSERT_NE(nullptr, edit);
     edit->setText("b");
     tree.EndEditLabelNow(FALSE);
     EXPECT_EQ("b", std::string(tree.GetItemText(a).GetString()));

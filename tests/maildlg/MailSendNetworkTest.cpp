@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <cstring>
@@ -57,6 +58,21 @@ int RunInNamespace(const std::vector<std::string>& args, std::string* output) {
   unlink(outFile.c_str());
   if (rc != 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The sockets this process holds open: a mail step that leaves its
+// connection behind shows as one more after the send.
+int OpenSockets() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return -1;
+  while (dirent* e = readdir(d)) {
+    char target[64] = {};
+    std::string link = std::string("/proc/self/fd/") + e->d_name;
+    if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:", 7) == 0) ++n;
+  }
+  closedir(d);
+  return n;
 }
 
 bool LoopbackUp() {
@@ -164,15 +180,20 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   dlg.m_nTabIndex = 3;
   CString statusAtEnd, buttonAtEnd;
   harness.answers = {IDOK};
+  const int socketsBefore = OpenSockets();
+  int socketsAfter = -1;
   INT_PTR result = harness.Run(dlg, [&] {
     for (const char* to : {"you@example.com", "other@example.org"}) {
       dlg.SetDlgItemText(CMailSendDlg::IDC_ADDRESS, to);
       static_cast<CButton*>(dlg.GetDlgItem(CMailSendDlg::IDC_ADD))->Click();
     }
     Press(dlg);
+    socketsAfter = OpenSockets();
     dlg.GetDlgItemText(CMailSendDlg::IDC_STATUS, statusAtEnd);
     dlg.GetDlgItem(IDOK)->GetWindowText(buttonAtEnd);
   });
+  // Neither the POP3 log-in nor the SMTP exchange left its connection open.
+  EXPECT_EQ(socketsBefore, socketsAfter);
   EXPECT_EQ(IDOK, result);
   ASSERT_EQ(1u, harness.boxes.size());
   EXPECT_EQ("メールの送信に成功しました", harness.boxes[0].text);
@@ -254,7 +275,9 @@ TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
   CMailSendDlg dlg;
   dlg.m_nCategory = 1;
   INT_PTR result = Send(dlg, [&] {
+    const int socketsBefore = OpenSockets();
     Press(dlg);
+    EXPECT_EQ(socketsBefore, OpenSockets()) << "the refused log-in's connection is closed";
     ASSERT_EQ(1u, harness.boxes.size());
     EXPECT_EQ("POP after SMTPに失敗しました", harness.boxes[0].text);
     EXPECT_EQ("Kumovar MailSend Err", harness.boxes[0].caption);
@@ -272,6 +295,7 @@ TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
       EXPECT_EQ("メールの送信に失敗しました", harness.boxes.back().text);
       EXPECT_EQ("Kumovar MailSend Err", harness.boxes.back().caption);
       EXPECT_EQ(press, pop.LogIns(press));
+      EXPECT_EQ(socketsBefore, OpenSockets());
       EXPECT_EQ(2, static_cast<CListCtrl*>(dlg.GetDlgItem(CMailSendDlg::IDC_LIST))->GetItemCount());
       EXPECT_FALSE(dlg.IsModalEnded());
     }

@@ -347,7 +347,8 @@ TEST_F(WeatherTabTest, IconsFollowTheRainProbability) {
              "コンマのない行\r\n");
   WriteBytes(*folder / "Weather2.00.cache",
              "08(金),晴,20 ％,--,18,A\r\n09(土),曇,21 ％,12,16,B\r\n10(日),雨,50 ％,11,15,A\r\n"
-             "11(月),雨,70 ％,10,17\r\n12(火),晴, ％,9,19,A\r\n13(水),晴,--,10,18,B\r\n14(木)\r\n");
+             "11(月),雨,70 ％,10,17\r\n12(火),晴, ％,9,19,A\r\n13(水),晴,--,10,18,B\r\n14(木)\r\n"
+             "15(金),--,-- ％,--,--,--\r\n");
   WriteBytes(*folder / "Weather3.00.cache", "概況\r\r\n");
   RecordingPage& p = Open();
   auto images = [](CListCtrl& list) {
@@ -366,9 +367,10 @@ TEST_F(WeatherTabTest, IconsFollowTheRainProbability) {
   EXPECT_EQ(p.ForecastList().GetItemText(0, 1), CString(" 地域"));
   EXPECT_EQ(p.ForecastList().GetItemText(0, 2), CString(""));
   EXPECT_EQ(p.ForecastList().GetItemText(5, 2), CString("--"));
-  // An empty or non-numeric probability counts as 0; a line that runs out of
-  // commas fills what it has.
-  EXPECT_EQ(images(p.WeekList()), (std::vector<int>{1, 2, 3, 4, 1, 1, 1}));
+  // An empty or non-numeric probability counts as 0, but the filler of a day
+  // the weekly page did not give ("-- ％") has no icon; a line that runs out
+  // of commas fills what it has.
+  EXPECT_EQ(images(p.WeekList()), (std::vector<int>{1, 2, 3, 4, 1, 1, 1, 0}));
   EXPECT_EQ(p.WeekList().GetItemText(3, 5), CString("17"));
   EXPECT_EQ(p.WeekList().GetItemText(3, 6), CString(""));
   EXPECT_EQ(p.WeekList().GetItemText(6, 1), CString("14(木)"));

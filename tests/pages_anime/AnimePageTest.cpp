@@ -66,7 +66,9 @@ struct AnimePageTest : ::testing::Test {
     folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
     folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
     folder->Ini("WWWSERVER", "AnimeTabAddress", kHost);
-    WriteBytes(*folder / "AnimeCmb1.cache", ReadBytes(pagestest::FixtureDir("anime") + "AnimeCmb1.cache"));
+    // The region list the build put beside the main program.
+    ASSERT_TRUE(std::filesystem::exists(KV_SHIPPED_REGIONS));
+    WriteBytes(*folder / "AnimeCmb1.cache", ReadBytes(KV_SHIPPED_REGIONS));
   }
   void TearDown() override {
     host.reset();
@@ -112,7 +114,7 @@ struct AnimePageTest : ::testing::Test {
 };
 
 // The normal form from 07:00 back in half hours, the forecast steps from
-// 07:00; the region is the fourth line of the region list (code 206).
+// 07:00; the region is the fourth line of the shipped region list (code 206).
 std::vector<std::string> NormalPaths() {
   std::vector<std::string> paths;
   for (int i = 0; i < 12; ++i) {
@@ -139,7 +141,14 @@ TEST_F(AnimePageTest, FetchShowsFrameProgressThenTheNewestObservedFrame) {
   Recording<CAnimeTabDlg> page;
   page.progressMessages = {UM_ANIME_PROGRESS};
   Open(page, CAnimeTabDlg::IDD);
-  EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_AREA), 6);
+  // The shipped regions, 全国 first.
+  auto* regions = static_cast<CComboBox*>(page.GetDlgItem(CAnimeTabDlg::IDC_AREA));
+  ASSERT_EQ(regions->GetCount(), 12);
+  CString region;
+  regions->GetLBText(0, region);
+  EXPECT_EQ(region, CString("全国"));
+  regions->GetLBText(3, region);
+  EXPECT_EQ(region, CString("関東甲信地方"));
   EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_TIME), 0);
   EXPECT_FALSE(page.Enabled(CAnimeTabDlg::IDC_ANIME));
   EXPECT_EQ(page.Text(CAnimeTabDlg::IDC_DETAIL), CString("通常"));
@@ -310,7 +319,7 @@ TEST_F(AnimePageTest, RefreshDuringAnAnimationEndsIt) {
   EXPECT_EQ(page.Text(CAnimeTabDlg::IDC_ANIME), CString("アニメ開始"));
   EXPECT_TRUE(page.Enabled(CCategoryPageDlg::IDC_GET_LATEST));
   EXPECT_TRUE(page.Enabled(CAnimeTabDlg::IDC_DETAIL));
-  EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_AREA), 6) << "the region list is not doubled";
+  EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_AREA), 12) << "the region list is not doubled";
   EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_TIME), 12);
   EXPECT_EQ(page.Text(CAnimeTabDlg::IDC_ANIME_INDEX), CString(""));
   clock.Advance(500);
@@ -346,13 +355,21 @@ TEST_F(AnimePageTest, FormButtonSwitchesToTheOtherFormsFrames) {
   EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-anime.png", "PNG"));
 }
 
-// Without the region list the region combo is simply empty.
+// Without the region list the region combo is simply empty, and a fetch says
+// that the list is missing instead of asking for frames of no region.
 TEST_F(AnimePageTest, MissingRegionListLeavesTheComboEmpty) {
   std::filesystem::remove(*folder / "AnimeCmb1.cache");
   Recording<CAnimeTabDlg> page;
   Open(page, CAnimeTabDlg::IDD);
   EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_AREA), 0);
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(""));
+  ModalRecorder boxes;
+  page.Click(CCategoryPageDlg::IDC_GET_LATEST);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, CString("地域一覧(AnimeCmb1.cache)が読めません"));
+  EXPECT_EQ(boxes.requests[0].caption, CString("Kumovar Err"));
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時"));
 }
 
 }  // namespace

@@ -398,9 +398,8 @@ bool FixtureServer::Settled() {
         if (ready(c.fd, POLLOUT)) return false;
         break;
       case Phase::Draining:
-        if (Unacknowledged(c.fd) > 0) return false;
-        break;
       case Phase::Holding:
+        if (Unacknowledged(c.fd) > 0) return false;
         break;
     }
   }

@@ -116,7 +116,7 @@ class FixtureServer : public Pacer {
     Reading,   // waiting for request bytes: busy once some are readable
     Writing,   // sending: busy while the socket takes more
     Draining,  // reply and FIN sent: busy until the client's kernel has them
-    Holding,   // a stall until Stop: settled
+    Holding,   // a stall until Stop: settled once what it sent has arrived
   };
   struct Connection {
     int fd;

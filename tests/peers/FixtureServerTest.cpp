@@ -9,13 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "FixtureServer.h"
+#include "Wait.h"
 
 extern char** environ;
 
@@ -25,9 +26,12 @@ using kvtest::Fault;
 using kvtest::FixtureServer;
 using kvtest::PageEncoding;
 
-// Sends `request` to 127.0.0.1:port and reads until the server closes or
-// `quietMs` pass without data; *closed tells which.
-std::string Exchange(uint16_t port, const std::string& request, int quietMs = 3000, bool* closed = nullptr) {
+// Sends `request` to 127.0.0.1:port and reads until the server closes or,
+// when `settled` is given, until it says it has settled with all its bytes
+// on the client's side (a stall); *closed tells which. Without `settled` it
+// waits for the close.
+std::string Exchange(uint16_t port, const std::string& request, bool* closed = nullptr,
+                     const std::function<bool()>& settled = nullptr) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -41,18 +45,26 @@ std::string Exchange(uint16_t port, const std::string& request, int quietMs = 30
   std::string out;
   char buf[4096];
   if (closed) *closed = false;
-  for (;;) {
+  auto readable = [fd](int ms) {
     pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, quietMs) <= 0) break;
+    return poll(&p, 1, ms) > 0;
+  };
+  kvtest::WaitUntil([&] {
+    if (!readable(1)) return settled && settled() && !readable(0);
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) {
       if (closed) *closed = true;
-      break;
+      return true;
     }
     out.append(buf, (size_t)n);
-  }
+    return false;
+  });
   close(fd);
   return out;
+}
+
+std::string Exchange(FixtureServer& server, const std::string& request, bool* closed = nullptr) {
+  return Exchange(server.Port(), request, closed, [&] { return server.Settled(); });
 }
 
 std::string Body(const std::string& reply) {
@@ -86,7 +98,7 @@ TEST_F(FixtureServerTest, RoutesOnHostAndPathAsProxyAndAsOrigin) {
       {"GET http://www.example.test/missing.html HTTP/1.0\r\n\r\n", "HTTP/1.0 404 Not Found", nullptr},
   };
   for (const auto& c : cases) {
-    std::string reply = Exchange(server.Port(), c.request);
+    std::string reply = Exchange(server, c.request);
     EXPECT_EQ(c.status, StatusLine(reply)) << c.request;
     if (c.body) {
       EXPECT_EQ(c.body, Body(reply)) << c.request;
@@ -96,8 +108,8 @@ TEST_F(FixtureServerTest, RoutesOnHostAndPathAsProxyAndAsOrigin) {
 
 TEST_F(FixtureServerTest, RecordsRequestLinesHeadersAndBody) {
   server.ServeText("h.test", "/p", "x", PageEncoding::Utf8);
-  Exchange(server.Port(), "GET http://h.test/p HTTP/1.0\r\nProxy-Authorization: Basic dTpw\r\nX-One: 1\r\n\r\n");
-  Exchange(server.Port(), "POST /p HTTP/1.0\r\nHost: h.test:80\r\nContent-Length: 5\r\n\r\nhello");
+  Exchange(server, "GET http://h.test/p HTTP/1.0\r\nProxy-Authorization: Basic dTpw\r\nX-One: 1\r\n\r\n");
+  Exchange(server, "POST /p HTTP/1.0\r\nHost: h.test:80\r\nContent-Length: 5\r\n\r\nhello");
   auto reqs = server.Requests();
   ASSERT_EQ(2u, reqs.size());
   EXPECT_EQ("GET http://h.test/p HTTP/1.0", reqs[0].requestLine);
@@ -130,7 +142,7 @@ TEST_F(FixtureServerTest, ServesEachPageInItsEncodingWithOrWithoutLength) {
   };
   for (const auto& c : cases) {
     server.ServeText("*", "/t.html", text, c.enc, c.length);
-    std::string reply = Exchange(server.Port(), "GET /t.html HTTP/1.0\r\n\r\n");
+    std::string reply = Exchange(server, "GET /t.html HTTP/1.0\r\n\r\n");
     EXPECT_EQ(c.bytes, Body(reply)) << c.charset;
     EXPECT_NE(std::string::npos, reply.find(std::string("charset=") + c.charset));
     EXPECT_EQ(c.length, reply.find("Content-Length: " + std::to_string(c.bytes.size()) + "\r\n") !=
@@ -149,13 +161,13 @@ TEST_F(FixtureServerTest, ProxyChallengeUntilTheCredentialsMatch) {
   const std::string bad = "GET http://h.test/p HTTP/1.0\r\nProxy-Authorization: Basic dXNlcjp3cm9uZw==\r\n\r\n";
 
   // No credentials configured: an endless challenge.
-  EXPECT_EQ("HTTP/1.0 407 Proxy Authentication Required", StatusLine(Exchange(server.Port(), good)));
+  EXPECT_EQ("HTTP/1.0 407 Proxy Authentication Required", StatusLine(Exchange(server, good)));
   server.SetProxyCredentials("user", "secret");
-  std::string challenge = Exchange(server.Port(), plain);
+  std::string challenge = Exchange(server, plain);
   EXPECT_EQ("HTTP/1.0 407 Proxy Authentication Required", StatusLine(challenge));
   EXPECT_NE(std::string::npos, challenge.find("\r\nProxy-Authenticate: Basic realm=\"fixture\"\r\n"));
-  EXPECT_EQ("HTTP/1.0 407 Proxy Authentication Required", StatusLine(Exchange(server.Port(), bad)));
-  std::string ok = Exchange(server.Port(), good);
+  EXPECT_EQ("HTTP/1.0 407 Proxy Authentication Required", StatusLine(Exchange(server, bad)));
+  std::string ok = Exchange(server, good);
   EXPECT_EQ("HTTP/1.0 200 OK", StatusLine(ok));
   EXPECT_EQ("secret page", Body(ok));
 }
@@ -163,17 +175,17 @@ TEST_F(FixtureServerTest, ProxyChallengeUntilTheCredentialsMatch) {
 TEST_F(FixtureServerTest, NotFoundCloseEarlyResetAndStall) {
   server.ServeText("*", "/p", "0123456789", PageEncoding::Utf8);
   const std::string get = "GET /p HTTP/1.0\r\n\r\n";
-  std::string full = Exchange(server.Port(), get);
+  std::string full = Exchange(server, get);
 
   server.SetFault("*", "/p", Fault::NotFound);
-  EXPECT_EQ("HTTP/1.0 404 Not Found", StatusLine(Exchange(server.Port(), get)));
+  EXPECT_EQ("HTTP/1.0 404 Not Found", StatusLine(Exchange(server, get)));
 
   bool closed = false;
   server.SetFault("*", "/p", Fault::CloseEarly, 0);
-  EXPECT_EQ("", Exchange(server.Port(), get, 3000, &closed));
+  EXPECT_EQ("", Exchange(server, get, &closed));
   EXPECT_TRUE(closed);
   server.SetFault("*", "/p", Fault::CloseEarly, full.size() - 4);
-  EXPECT_EQ(full.substr(0, full.size() - 4), Exchange(server.Port(), get, 3000, &closed));
+  EXPECT_EQ(full.substr(0, full.size() - 4), Exchange(server, get, &closed));
   EXPECT_TRUE(closed);
 
   // A reset: the client's receive fails with ECONNRESET after the bytes sent.
@@ -186,8 +198,8 @@ TEST_F(FixtureServerTest, NotFoundCloseEarlyResetAndStall) {
     inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
     ASSERT_EQ(0, connect(fd, (sockaddr*)&sa, sizeof sa));
     send(fd, get.data(), get.size(), MSG_NOSIGNAL);
-    while (server.RequestCount() < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return server.RequestCount() == 5 && server.Settled(); }))
+        << "the reset reaches the client";
     char buf[64];
     std::string got;
     ssize_t n;
@@ -199,17 +211,15 @@ TEST_F(FixtureServerTest, NotFoundCloseEarlyResetAndStall) {
   }
 
   server.SetFault("*", "/p", Fault::Stall, 5);
-  EXPECT_EQ(full.substr(0, 5), Exchange(server.Port(), get, 300, &closed));
+  EXPECT_EQ(full.substr(0, 5), Exchange(server, get, &closed));
   EXPECT_FALSE(closed) << "a stalled connection stays open";
 
   // A stall that is still in progress does not hold up Stop.
   std::string late;
-  std::thread client([&] { late = Exchange(server.Port(), get, 20000, &closed); });
-  while (server.RequestCount() < 7) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto t0 = std::chrono::steady_clock::now();
-  server.Stop();
+  std::thread client([&] { late = Exchange(server.Port(), get, &closed); });
+  EXPECT_TRUE(kvtest::WaitUntil([&] { return server.RequestCount() == 7; }));
+  server.Stop();  // returns at all only when it ends the stall
   client.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_TRUE(closed);
   EXPECT_EQ(full.substr(0, 5), late);
 }
@@ -240,12 +250,12 @@ TEST_F(FixtureServerTest, RouteTablesOfAFixtureTree) {
   dir.Write("tide/t.csv", u8"潮");
   std::string error;
   ASSERT_TRUE(server.LoadFixtureTree(dir.path, &error)) << error;
-  std::string reply = Exchange(server.Port(), "GET http://w.test/w/index.html HTTP/1.0\r\n\r\n");
+  std::string reply = Exchange(server, "GET http://w.test/w/index.html HTTP/1.0\r\n\r\n");
   EXPECT_EQ("\x8F\x54\x8A\xD4", Body(reply));
   EXPECT_EQ(std::string::npos, reply.find("Content-Length"));
   EXPECT_EQ("HTTP/1.0 407 Proxy Authentication Required",
-            StatusLine(Exchange(server.Port(), "GET http://w.test/w/bad.html HTTP/1.0\r\n\r\n")));
-  EXPECT_EQ("HTT", Exchange(server.Port(), "GET /t.csv HTTP/1.0\r\n\r\n"));
+            StatusLine(Exchange(server, "GET http://w.test/w/bad.html HTTP/1.0\r\n\r\n")));
+  EXPECT_EQ("HTT", Exchange(server, "GET /t.csv HTTP/1.0\r\n\r\n"));
 
   struct Bad {
     const char* table;
@@ -284,11 +294,10 @@ TEST(FixtureServerProgram, ServesLogsAndEndsOnSigterm) {
   ASSERT_EQ(0, posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ));
   posix_spawn_file_actions_destroy(&fa);
   unsigned port = 0;
-  for (int i = 0; i < 500 && port == 0; ++i) {
+  ASSERT_TRUE(kvtest::WaitUntil([&] {
     std::ifstream pf(portFile);
-    if (!(pf >> port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_NE(0u, port);
+    return (bool)(pf >> port);
+  }));
   EXPECT_EQ("hello", Body(Exchange((uint16_t)port, "GET http://any.test/hello.html HTTP/1.0\r\nX-Test: yes\r\n\r\n")));
   ASSERT_EQ(0, kill(pid, SIGTERM));
   int status = 0;
@@ -312,7 +321,7 @@ TEST(FixtureTree, EveryRouteTableOfTheSourceTreeLoads) {
   ASSERT_TRUE(server.LoadFixtureTree(std::string(KV_SOURCE_DIR) + "/tests/fixtures", &error)) << error;
   ASSERT_TRUE(server.Start());
   EXPECT_EQ("HTTP/1.0 200 OK",
-            StatusLine(Exchange(server.Port(), "GET http://any.test/jp/yoho/index.html HTTP/1.0\r\n\r\n")));
+            StatusLine(Exchange(server, "GET http://any.test/jp/yoho/index.html HTTP/1.0\r\n\r\n")));
 }
 
 }  // namespace

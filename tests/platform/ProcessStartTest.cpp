@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cerrno>
+#include <csignal>
 
 #include "PlatformTestUtil.h"
 #include "Process.h"
+#include "Wait.h"
 
 using kvtest::TempDir;
 
@@ -38,7 +39,8 @@ TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
   std::string params = "echo-args " + out + " \"two words\" 山田 ;rm -rf x $(id)";
   HINSTANCE r = ShellExecute(nullptr, "open", KV_PLATFORM_HELPER, params.c_str(), dir.Path().c_str(), SW_SHOW);
   ASSERT_GT((intptr_t)r, 32);
-  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The program writes its file under another name and renames it when done.
+  ASSERT_TRUE(kvtest::WaitUntil([&] { return std::filesystem::exists(out); }));
   std::string cwd = dir.Path();
   cwd.pop_back();
   // The program sees UTF-8 arguments, as every program of the system does.
@@ -57,4 +59,24 @@ TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
   };
   for (const Case& c : cases)
     EXPECT_EQ((intptr_t)ShellExecute(nullptr, c.verb, c.file.c_str(), nullptr, nullptr, SW_SHOW), c.result) << c.file;
+}
+
+// A started program is reaped as soon as it ends, with nobody waiting for it:
+// no zombie stays behind while the starter runs on.
+TEST(ProcessStart, EndedProgramsAreReaped) {
+  for (int run = 0; run < 3; ++run) {
+    pid_t pid = -1;
+    ASSERT_TRUE(kv::StartProgram({CString("/bin/true")}, nullptr, &pid));
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(kv::WaitUntilReaped(pid, kvtest::kGuardMs)) << "run " << run;
+    // A zombie still answers a signal of 0; a reaped process is gone.
+    EXPECT_EQ(kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+  }
+  // One that runs on is not reaped.
+  pid_t sleeper = -1;
+  ASSERT_TRUE(kv::StartProgram({CString("/bin/sleep"), CString("30")}, nullptr, &sleeper));
+  EXPECT_FALSE(kv::WaitUntilReaped(sleeper, 50));
+  kill(sleeper, SIGKILL);
+  EXPECT_TRUE(kv::WaitUntilReaped(sleeper, kvtest::kGuardMs));
 }

@@ -2,11 +2,15 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "Wait.h"
 
 namespace ws = kv::ws;
 
@@ -38,7 +42,20 @@ struct Pair {
     setsockopt(server, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
     ::close(server);
     server = -1;
-    usleep(5000);
+    EXPECT_TRUE(ClientReaches(TCP_CLOSE)) << "the reset reaches the client";
+  }
+  // Closes the server side with FIN; returns once the client has taken it.
+  void CloseServer() {
+    ::close(server);
+    server = -1;
+    EXPECT_TRUE(ClientReaches(TCP_CLOSE_WAIT)) << "the FIN reaches the client";
+  }
+  bool ClientReaches(int state) {
+    return kvtest::WaitUntil([&] {
+      tcp_info info{};
+      socklen_t len = sizeof info;
+      return getsockopt(client, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_state == state;
+    });
   }
   int listener = -1, server = -1;
   ws::SOCKET client;
@@ -61,9 +78,7 @@ TEST(Socket, ResetStaysAResetOnEveryLaterReceive) {
 
 TEST(Socket, OrderlyCloseIsZeroAndSendToAClosedPeerRaisesNoSignal) {
   Pair p;
-  ::close(p.server);
-  p.server = -1;
-  usleep(5000);
+  p.CloseServer();
   char buf[8];
   EXPECT_EQ(0, ws::recv(p.client, buf, sizeof(buf), 0));
   // The first send draws a reset from the closed peer, later ones would

@@ -155,22 +155,27 @@ TEST(TextFile, ShareModesRefuseConflictingOpens) {
   }
   EXPECT_EQ(ReadBytes(path), "keep\r\n");
 
-  // The lock is seen by another process and released when the holder closes.
-  int ready[2];
+  // The lock is seen by another process and released when the holder ends;
+  // the holder ends when told, after the refused open.
+  int ready[2], release[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
   pid_t child = fork();
   if (child == 0) {
     CFile f;
     if (!f.Open(path.c_str(), CFile::modeReadWrite | CFile::shareExclusive)) _exit(1);
     char c = 'x';
     if (write(ready[1], &c, 1) != 1) _exit(2);
-    usleep(300 * 1000);
+    if (read(release[0], &c, 1) != 1) _exit(3);
     _exit(0);
   }
-  char c;
+  char c = 'x';
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   CFile b;
   EXPECT_FALSE(b.Open(path.c_str(), reader));
+  ASSERT_EQ(write(release[1], &c, 1), 1);
+  close(release[0]);
+  close(release[1]);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);

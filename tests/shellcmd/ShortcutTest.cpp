@@ -1,8 +1,6 @@
 // The shortcut commands: each click toggles a desktop entry in the private
 // XDG folders and the item's check mark; the entries start the program of
 // the program folder whatever characters its path holds.
-#include <QElapsedTimer>
-#include <QThread>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -13,6 +11,7 @@
 #include "DesktopShortcut.h"
 #include "Encoding.h"
 #include "ShellTestUtil.h"
+#include "Wait.h"
 
 namespace {
 
@@ -139,13 +138,10 @@ TEST(ExecQuoting, ArgumentsFollowTheDesktopEntryRules) {
 std::string LaunchAndRead(const std::string& entry, const std::string& outFile) {
   std::string cmd = "gio launch '" + Os(entry) + "' >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return "";
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 5000) {
+  kvtest::WaitUntil([&] {
     std::string s = Read(outFile);
-    if (!s.empty() && s.back() == '\n' && s.find("/s\n") != std::string::npos) return s;
-    QThread::msleep(20);
-  }
+    return !s.empty() && s.back() == '\n' && s.find("/s\n") != std::string::npos;
+  });
   return Read(outFile);
 }
 

@@ -50,11 +50,10 @@ class UpdaterTest : public ::testing::Test {
     WritePrivateProfileString("SYSTEM", "KVtimerWinHandle", std::to_string(h).c_str(), (m_folder + "Kumovar.ini").c_str());
   }
   void MakeFolder(const std::string& rel) { ASSERT_TRUE(CreateDirectory((m_folder + rel).c_str(), nullptr)); }
-  // Waits for the started programs, then a moment more so a start that
-  // should not happen would have shown.
+  // Waits until every program the updater started has ended (each wrote
+  // its line), so a start that should not happen has shown as well.
   void ExpectStarts(int kumovar, int kvtimer) {
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") >= kumovar && kvtest::Starts(m_folder, "KVtimer") >= kvtimer; }, 5000));
-    kvtest::WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(kvtest::WaitFor(kvtest::ChildrenEnded));
     EXPECT_EQ(kvtest::Starts(m_folder, "Kumovar"), kumovar);
     EXPECT_EQ(kvtest::Starts(m_folder, "KVtimer"), kvtimer);
   }
@@ -150,7 +149,7 @@ TEST_F(UpdaterTest, NothingWaitingOnlyStartsTheMainProgramAndEndsASecondLater) {
     CString text;
     d.GetDlgItemText(1001, text);
     EXPECT_STREQ(text, "");
-    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000)) << "started at once";
+    EXPECT_TRUE(kvtest::WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; })) << "started at once";
     EXPECT_EQ(CTimerQueue::Instance().Interval(d.m_hWnd, 101), 1000u);
     EXPECT_FALSE(CTimerQueue::Instance().IsSet(d.m_hWnd, 100));
     m_clock.Advance(999);

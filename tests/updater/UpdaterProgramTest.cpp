@@ -36,31 +36,31 @@ TEST_F(UpdaterProgram, ClosesTheSchedulerInstallsAndStartsBothPrograms) {
   // A new scheduler program waits as well: it replaces the closed one.
   kvtest::CopyProgram(KV_KVTIMER_EXE, m_folder + "Update/KVtimer");
 
-  kvtest::Process scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
-  ASSERT_TRUE(WaitFor([&] { return Published(); }, 15000));
+  kvtest::ProgramProcess scheduler(m_folder + "KVtimer", m_folder + "trace-kvtimer.txt");
+  ASSERT_TRUE(WaitFor([&] { return Published(); }));
   std::string first = Handle();
 
-  kvtest::Process updater(m_folder + "Updater", m_folder + "trace-updater.txt");
-  EXPECT_EQ(scheduler.Wait(10000), 0) << "the running scheduler is closed";
-  EXPECT_EQ(updater.Wait(20000), 0);
+  kvtest::ProgramProcess updater(m_folder + "Updater", m_folder + "trace-updater.txt");
+  EXPECT_EQ(scheduler.Wait(), 0) << "the running scheduler is closed";
+  EXPECT_EQ(updater.Wait(), 0);
   EXPECT_EQ(kvtest::ReadText(m_folder + "Kumovar.Release.note"), "new");
   EXPECT_FALSE(kv::FileExists((m_folder + "Update/Kumovar.Release.note").c_str()));
   EXPECT_FALSE(kv::FileExists((m_folder + "Update/KVtimer").c_str()));
-  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
 
   // The scheduler runs again, with a new handle; it is not our child, so it
   // is closed the way the updater closed the first.
-  ASSERT_TRUE(WaitFor([&] { return Published() && Handle() != first; }, 15000)) << Handle();
+  ASSERT_TRUE(WaitFor([&] { return Published() && Handle() != first; })) << Handle();
   ASSERT_TRUE(kv::PostRemoteMessage(kv::LongToHandle(std::atol(Handle().c_str())), WM_CLOSE, 0, 0));
-  EXPECT_TRUE(WaitFor([&] { return Handle() == "0"; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return Handle() == "0"; }));
 }
 
 TEST_F(UpdaterProgram, NothingWaitingStartsOnlyTheMainProgram) {
   ASSERT_TRUE(CreateDirectory((m_folder + "Update").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectory((m_folder + "Update/sub").c_str(), nullptr));
-  kvtest::Process updater(m_folder + "Updater", m_folder + "trace-updater.txt");
-  EXPECT_EQ(updater.Wait(15000), 0);
-  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }, 5000));
+  kvtest::ProgramProcess updater(m_folder + "Updater", m_folder + "trace-updater.txt");
+  EXPECT_EQ(updater.Wait(), 0);
+  EXPECT_TRUE(WaitFor([&] { return kvtest::Starts(m_folder, "Kumovar") == 1; }));
   EXPECT_EQ(Handle(), "") << "no scheduler was started";
 }
 

@@ -20,8 +20,7 @@ void Scan(const std::string& path) {
     CWeatherPage::ScanRegional(path.c_str(), &regional);
     CWeatherPage::Weekly weekly;
     CWeatherPage::ScanWeekly(path.c_str(), &weekly);
-    if (weekly.HasSevenDays())
-      for (int i = 0; i < CWeatherPage::kWeekDays; ++i) weekly.Line(i);
+    for (int i = 0; i < CWeatherPage::kWeekDays; ++i) weekly.Line(i);
   } catch (CFileException&) {
   }
 }

@@ -32,9 +32,13 @@ int Listen() {
   if (fd < 0) return 2;
   std::printf("handle %ld\n", kv::HandleToLong(hwnd));
   std::fflush(stdout);
+  const pid_t test = getppid();
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) return 3;  // the test went away
+    if (poll(&p, 1, 1000) <= 0) {
+      if (getppid() != test) return 3;  // the test went away
+      continue;
+    }
     kv::HandleRemoteMessages(fd);
     kv::PumpPostedMessages();
   }
