@@ -136,7 +136,7 @@ const std::vector<Category>& Categories() {
        [](CCommProc& p, bool) { return p.GetShisuAreaList(nullptr); }},
       {"rain animation", true,
        [](const ProgramFolder& f) {
-         WriteBytes(f / "AnimeCmb1.cache", ReadBytes(FixtureDir("anime") + "AnimeCmb1.cache"));
+         WriteBytes(f / "AnimeCmb1.cache", ReadBytes(KV_SOURCE_DIR "/res/kumovar/AnimeCmb1.cache"));
          f.Ini("ANIME_TAB", "ComboIndex", "3");
          f.Ini("ANIME_TAB", "Detail", "1");
        },
