@@ -9,7 +9,6 @@
 #include "CListCtrl.h"
 #include "CStdioFile.h"
 #include "CWaitCursor.h"
-#include "FolderLock.h"
 
 namespace {
 const char kGetLatestText[] = "最新状況 取得";
@@ -25,9 +24,7 @@ CCategoryPageDlg::CCategoryPageDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nI
 CCategoryPageDlg::~CCategoryPageDlg() = default;
 
 CCategoryPageDlg::CacheRead::CacheRead(CCategoryPageDlg& page) : m_page(page) {
-  if (m_page.m_nCacheReads++ == 0)
-    m_page.m_cacheLock =
-        std::make_unique<kv::FolderLock>(m_page.m_SystemConf.GetModuleDir(), kv::FolderLock::kShared);
+  if (m_page.m_nCacheReads++ == 0) m_page.m_cacheLock.emplace(m_page.m_SystemConf.GetModuleDir(), kv::FolderLock::kShared);
 }
 
 CCategoryPageDlg::CacheRead::~CacheRead() {

@@ -15,17 +15,15 @@
 // Each page gives its own controls, messages, layout and formats.
 #pragma once
 #include <functional>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "CDialog.h"
 #include "CSystemConf.h"
+#include "FolderLock.h"
 
 class CCommProc;
 class CFileException;
-namespace kv {
-class FolderLock;
-}
 class CListCtrl;
 class CStdioFile;
 
@@ -137,7 +135,7 @@ class CCategoryPageDlg : public CDialog {
   int m_nStep = 0;
   int m_nStepCount = 0;
   int m_nCacheReads = 0;
-  std::unique_ptr<kv::FolderLock> m_cacheLock;
+  std::optional<kv::FolderLock> m_cacheLock;
   std::vector<CString> m_deferredErrors;
   CString m_strWidthSection;
   std::vector<WidthList> m_widthLists;
