@@ -22,9 +22,13 @@ QString AfxDialogFontFamily(const char* faceName) {
   QString face = faceName ? QString::fromUtf8(kv::Cp932ToUtf8(faceName)) : QString();
   const QStringList families = QFontDatabase::families();
   if (!face.isEmpty() && face != QString::fromUtf8(u8"ＭＳ Ｐゴシック") && families.contains(face)) return face;
-  for (const char* candidate : {"IPAPGothic", "Noto Sans CJK JP", "IPAGothic"})
+  // The templates are sized for a face whose half-width glyphs are half and
+  // whose full-width glyphs are the whole pixel size (6 and 12 px at 9 pt):
+  // the fixed-pitch gothic faces first, the proportional ones only when none
+  // of those is installed.
+  for (const char* candidate : {"IPAGothic", "Noto Sans Mono CJK JP", "IPAPGothic", "Noto Sans CJK JP"})
     if (families.contains(QString::fromLatin1(candidate))) return QString::fromLatin1(candidate);
-  return QStringLiteral("IPAPGothic");
+  return QStringLiteral("IPAGothic");
 }
 
 QFont AfxDialogFont(const char* faceName, int pointSize) {

@@ -2,7 +2,9 @@
 // units of 6 x 12 pixels (1 dialog unit = 1.5 px both ways), which matches
 // the pixel layouts of the resize handlers and keeps geometry independent of
 // the installed fonts. The template font "ＭＳ Ｐゴシック" (and any other face
-// not installed) maps to IPAPGothic, else Noto Sans CJK JP.
+// not installed) maps to IPAGothic, whose half-width glyphs are 6 px and
+// full-width glyphs 12 px at 9 pt as the templates' sizes assume (else Noto
+// Sans Mono CJK JP, then the proportional IPAPGothic, Noto Sans CJK JP).
 #pragma once
 #include <QFont>
 #include <QString>

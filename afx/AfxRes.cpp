@@ -1,6 +1,7 @@
 #include "AfxRes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace kv::afx {
@@ -31,6 +32,12 @@ void RegisterResources(const ResourceTable* table) { Tables().push_back(table); 
 void UnregisterResources(const ResourceTable* table) {
   auto& t = Tables();
   t.erase(std::remove(t.begin(), t.end(), table), t.end());
+}
+
+const ResourceTable* FindResourceTable(const char* name) {
+  for (const ResourceTable* t : Tables())
+    if (name && t->name && std::strcmp(t->name, name) == 0) return t;
+  return nullptr;
 }
 
 const DlgTemplate* FindDialogTemplate(int id) {

@@ -75,6 +75,10 @@ struct ResourceTable {
 void RegisterResources(const ResourceTable* table);
 void UnregisterResources(const ResourceTable* table);
 
+// The registered table of that name (a program's is named after it:
+// "kumovar", "kvtimer", "updater"), nullptr when none is.
+const ResourceTable* FindResourceTable(const char* name);
+
 // Lookups over every registered table; the most recently registered table
 // wins when two define the same id. nullptr when none has it.
 const DlgTemplate* FindDialogTemplate(int id);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -33,6 +34,13 @@ Qt::Alignment AlignmentOf(int fmt) {
 }
 
 // Paints every cell through the widget, which asks the parent for colours.
+// The header, one line of the font high whatever the style would add.
+class ListHeader : public QHeaderView {
+ public:
+  explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+  QSize sizeHint() const override { return QSize(QHeaderView::sizeHint().width(), CListCtrlWidget::kHeaderHeight); }
+};
+
 class CellDelegate : public QStyledItemDelegate {
  public:
   explicit CellDelegate(CListCtrlWidget* list) : QStyledItemDelegate(list), m_list(list) {}
@@ -66,6 +74,7 @@ CListCtrlWidget::CListCtrlWidget(QWidget* parent, DWORD style) : QTreeWidget(par
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setColumnCount(0);
   setItemDelegate(new CellDelegate(this));
+  setHeader(new ListHeader(this));
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   QPalette pal = palette();
   pal.setColor(QPalette::Base, ToQt(GetSysColor(COLOR_WINDOW)));
@@ -294,6 +303,33 @@ QRect CListCtrlWidget::CellRect(int row, int column) const {
   return QRect(viewport()->mapTo(this, r.topLeft()), r.size());
 }
 
+int CListCtrlWidget::CellTextRoom(int column) const {
+  if (column < 0 || column >= columnCount()) return 0;
+  return std::max(0, TextArea(QRect(0, 0, header()->sectionSize(column), kRowHeight), column, kCellMinPadding).width());
+}
+
+int CListCtrlWidget::HeaderTextRoom(int column) const {
+  if (column < 0 || column >= columnCount()) return 0;
+  QStyleOptionHeader o;
+  o.initFrom(header());
+  o.section = column;
+  o.rect = QRect(0, 0, header()->sectionSize(column), kHeaderHeight);
+  return style()->subElementRect(QStyle::SE_HeaderLabel, &o, header()).width();
+}
+
+QRect CListCtrlWidget::TextArea(const QRect& cell, int column, int padding) const {
+  QRect area = cell;
+  if (column == 0 && m_images) {
+    int cx = 0, cy = 0;
+    m_images->GetIconSize(&cx, &cy);
+    area.setLeft(cell.left() + kIconMargin + cx + kIconMargin);
+    area.setRight(cell.right() - padding);
+  } else {
+    area.adjust(padding, 0, -padding, 0);
+  }
+  return area;
+}
+
 // ---- painting ----------------------------------------------------------------------
 
 LRESULT CListCtrlWidget::SendCustomDraw(DWORD stage, int row, int column, const QRect& rect, bool selected,
@@ -364,18 +400,16 @@ void CListCtrlWidget::PaintCell(QPainter* painter, const QRect& rect, int row, i
   painter->save();
   painter->setClipRect(rect);
   if (back != CLR_NONE && back != CLR_DEFAULT) painter->fillRect(rect, ToQt(back));
-  QRect area = rect;
   if (column == 0 && m_images) {
     int cx = 0, cy = 0;
     m_images->GetIconSize(&cx, &cy);
     QPixmap pm = m_images->GetPixmap(Image(row));
     if (!pm.isNull()) painter->drawPixmap(rect.left() + kIconMargin, rect.top() + (rect.height() - cy) / 2, pm);
-    area.setLeft(rect.left() + kIconMargin + cx + kIconMargin);
-  } else {
-    area.adjust(kCellPadding, 0, -kCellPadding, 0);
   }
+  QString s = AfxToQt(Cell(row, column));
+  QRect area = TextArea(rect, column, kCellPadding);
+  if (painter->fontMetrics().horizontalAdvance(s) > area.width()) area = TextArea(rect, column, kCellMinPadding);
   if (area.width() > 0) {
-    QString s = AfxToQt(Cell(row, column));
     QString shown = painter->fontMetrics().elidedText(s, Qt::ElideRight, area.width());
     painter->setPen(ToQt(text));
     int fmt = column == 0 ? (int)LVCFMT_LEFT : ColumnFormat(column);

@@ -11,8 +11,13 @@
 //    double click on a divider (HDN_DIVIDERDBLCLICKA, after the column has
 //    been fitted to its contents) reach the parent with the column's new
 //    width already in place.
-// Cell texts are kept as their CP932 bytes. Row height and paddings are
-// fixed pixel values, so layouts and tests do not follow the installed font.
+// Cell texts are kept as their CP932 bytes. Row height, header height and
+// paddings are fixed pixel values, so layouts and tests do not follow the
+// installed font: a row is as high as a small image (16 px) and the header
+// holds one line of the dialog font, so a list sized for seven rows of the
+// platform's list view shows seven whole rows. A cell's text keeps
+// kCellPadding to the grid on either side; a text that is wider uses the
+// cell to within kCellMinPadding before it is cut.
 #pragma once
 #include <QTreeWidget>
 #include <functional>
@@ -26,8 +31,10 @@ class CListCtrl;
 
 class CListCtrlWidget : public QTreeWidget {
  public:
-  static constexpr int kRowHeight = 17;
+  static constexpr int kRowHeight = 16;
+  static constexpr int kHeaderHeight = 15;
   static constexpr int kCellPadding = 6;
+  static constexpr int kCellMinPadding = 1;
   static constexpr int kIconMargin = 2;
 
   CListCtrlWidget(QWidget* parent, DWORD style);
@@ -65,6 +72,11 @@ class CListCtrlWidget : public QTreeWidget {
 
   // A cell's rectangle in the widget's coordinates (column -1: the row).
   QRect CellRect(int row, int column) const;
+  // Pixels a cell's text of `column` has before it is cut (the column's
+  // width without the least paddings, and without the image in column 0).
+  int CellTextRoom(int column) const;
+  // Pixels the heading of `column` has before it is cut.
+  int HeaderTextRoom(int column) const;
 
   // Used by the item delegate while a row is painted.
   struct CellLook {
@@ -89,6 +101,9 @@ class CListCtrlWidget : public QTreeWidget {
   void NotifyHeader(UINT code, int section);
   void NotifyClick(UINT code, const QPoint& widgetPos);
   bool Sorted() const;
+  // Where a cell's text goes within the cell's rectangle: the cell without
+  // its image and `padding` on either side.
+  QRect TextArea(const QRect& cell, int column, int padding) const;
   int SortedPosition(const CString& text) const;
 
   DWORD m_style;

@@ -61,6 +61,7 @@ int CTabCtrlWidget::SetCurSel(int index) {
   int previous = m_cur;
   m_cur = index >= 0 && index < Count() ? index : -1;
   Layout();
+  EnsureVisible(m_cur);
   update();
   return previous;
 }
@@ -77,21 +78,69 @@ void CTabCtrlWidget::SetRaggedRight(bool on) {
   update();
 }
 
-int CTabCtrlWidget::RowCount() const { return m_rows; }
+int CTabCtrlWidget::RowCount() const {
+  Fresh();
+  return m_rows;
+}
 
 QRect CTabCtrlWidget::ItemRect(int index) const {
+  Fresh();
   return index >= 0 && index < (int)m_rects.size() ? m_rects[(size_t)index] : QRect();
 }
 
 int CTabCtrlWidget::HitTest(const QPoint& p) const {
+  Fresh();
+  if (p.x() >= ItemsRight()) return -1;  // the arrows, or the part of an item under them
   for (int i = 0; i < (int)m_rects.size(); ++i)
     if (m_rects[(size_t)i].contains(p)) return i;
   return -1;
 }
 
-int CTabCtrlWidget::TabsBottom() const { return kTop + m_rows * kRowHeight; }
+int CTabCtrlWidget::ItemsRight() const { return m_scrolls ? width() - 2 - 2 * kArrowWidth : width(); }
+
+QRect CTabCtrlWidget::ArrowRect(int direction) const {
+  Fresh();
+  if (!m_scrolls) return QRect();
+  int x = width() - 2 - 2 * kArrowWidth + (direction > 0 ? kArrowWidth : 0);
+  return QRect(x, kTop, kArrowWidth, kRowHeight - 2);
+}
+
+bool CTabCtrlWidget::CanScroll(int direction) const {
+  if (!m_scrolls || Count() == 0) return false;
+  if (direction < 0) return m_first > 0;
+  return m_rects.back().right() >= ItemsRight();  // the last item is not whole yet
+}
+
+void CTabCtrlWidget::ScrollBy(int direction) {
+  if (!CanScroll(direction)) return;
+  m_first += direction < 0 ? -1 : 1;
+  Layout();
+  update();
+}
+
+void CTabCtrlWidget::EnsureVisible(int index) {
+  if (!m_scrolls || index < 0 || index >= Count()) return;
+  if (index < m_first) {
+    m_first = index;
+    Layout();
+  }
+  while (m_first < index && m_rects[(size_t)index].right() >= ItemsRight()) {
+    ++m_first;
+    Layout();
+  }
+}
+
+int CTabCtrlWidget::TabsBottom() const {
+  Fresh();
+  return kTop + m_rows * kRowHeight;
+}
+
+void CTabCtrlWidget::Fresh() const {
+  if (width() != m_laidOutWidth) const_cast<CTabCtrlWidget*>(this)->Layout();
+}
 
 void CTabCtrlWidget::Layout() {
+  m_laidOutWidth = width();
   int n = Count();
   m_rects.assign((size_t)n, QRect());
   std::vector<int> widths((size_t)n);
@@ -111,6 +160,15 @@ void CTabCtrlWidget::Layout() {
     x += w;
   }
   m_rows = (int)rows.size();
+  // One line wider than the control scrolls: the items start with the
+  // first one shown, the arrows take the right end.
+  int total = 0;
+  for (int w : widths) total += w;
+  m_scrolls = !m_multiLine && n > 0 && total > avail;
+  if (!m_scrolls) m_first = 0;
+  m_first = std::clamp(m_first, 0, std::max(0, n - 1));
+  int shift = 0;
+  for (int i = 0; i < m_first; ++i) shift += widths[(size_t)i];
   int selRow = 0;
   for (int r = 0; r < m_rows; ++r)
     if (std::find(rows[(size_t)r].begin(), rows[(size_t)r].end(), m_cur) != rows[(size_t)r].end()) selRow = r;
@@ -122,7 +180,7 @@ void CTabCtrlWidget::Layout() {
     int extra = (m_multiLine && m_rows > 1 && !m_ragged) ? std::max(0, avail - sum) : 0;
     int fromBottom = (r - selRow + m_rows) % m_rows;
     int top = kTop + (m_rows - 1 - fromBottom) * kRowHeight;
-    int cx = left;
+    int cx = left - shift;
     for (size_t k = 0; k < row.size(); ++k) {
       int add = row.empty() ? 0 : extra / (int)row.size() + ((int)k < extra % (int)row.size() ? 1 : 0);
       int w = widths[(size_t)row[k]] + add;
@@ -169,13 +227,45 @@ void CTabCtrlWidget::paintEvent(QPaintEvent*) {
     p.setPen(i == m_hot && !sel ? pal.color(QPalette::Link) : pal.color(QPalette::WindowText));
     p.drawText(r.adjusted(2, 1, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, AfxToQt(m_items[(size_t)i].text));
   };
+  p.save();
+  p.setClipRect(QRect(0, 0, ItemsRight(), height()));
   for (int i = 0; i < Count(); ++i)
     if (i != m_cur) drawItem(i);
   if (m_cur >= 0 && m_cur < Count()) drawItem(m_cur);  // on top of its neighbours
+  p.restore();
+  if (m_scrolls) {
+    for (int direction : {-1, 1}) {
+      QRect r = ArrowRect(direction);
+      p.fillRect(r, pal.color(QPalette::Button));
+      p.setPen(light);
+      p.drawLine(r.topLeft(), r.topRight());
+      p.drawLine(r.topLeft(), r.bottomLeft());
+      p.setPen(shadow);
+      p.drawLine(r.topRight(), r.bottomRight());
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+      // A small triangle pointing the way the row moves, grey when it cannot.
+      QColor ink = CanScroll(direction) ? pal.color(QPalette::WindowText) : dark;
+      QPoint c = r.center();
+      QPolygon arrow;
+      if (direction < 0)
+        arrow << QPoint(c.x() - 2, c.y()) << QPoint(c.x() + 1, c.y() - 3) << QPoint(c.x() + 1, c.y() + 3);
+      else
+        arrow << QPoint(c.x() + 2, c.y()) << QPoint(c.x() - 1, c.y() - 3) << QPoint(c.x() - 1, c.y() + 3);
+      p.setPen(ink);
+      p.setBrush(ink);
+      p.drawPolygon(arrow);
+      p.setBrush(Qt::NoBrush);
+    }
+  }
 }
 
 void CTabCtrlWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
+  for (int direction : {-1, 1})
+    if (ArrowRect(direction).contains(e->position().toPoint())) {
+      ScrollBy(direction);
+      return;
+    }
   int i = HitTest(e->position().toPoint());
   if (i >= 0) setFocus(Qt::MouseFocusReason);
   Choose(i);

@@ -6,7 +6,9 @@
 // Multi-line mode (TCS_MULTILINE) wraps the tabs into rows that are then
 // stretched to the full width (unless TCS_RAGGEDRIGHT); the row holding the
 // selected tab moves next to the page area, the others keep their cyclic
-// order above it. A single line that is too wide is cut at the right edge.
+// order above it. A single line that is too wide gets two scroll arrows at
+// its right end, as the platform's tab control has: each click moves the row
+// by one item, and a selected item is always scrolled into view.
 //
 // A click on a tab (or Left/Right while the control has the focus) asks the owner first (TCN_SELCHANGING; a nonzero answer
 // keeps the selection), then selects it and reports TCN_SELCHANGE. Changes
@@ -27,6 +29,7 @@ class CTabCtrlWidget : public QWidget {
   static constexpr int kPadding = 6;
   static constexpr int kMinItemWidth = 42;
   static constexpr int kTop = 2;
+  static constexpr int kArrowWidth = 16;
 
   explicit CTabCtrlWidget(QWidget* parent);
 
@@ -55,6 +58,19 @@ class CTabCtrlWidget : public QWidget {
   int HitTest(const QPoint& p) const;
   // Bottom edge of the lowest row: the page area starts there.
   int TabsBottom() const;
+  // Scroll arrows of a single line too wide for the control: whether they
+  // show, their rectangles (left, right) and the first item shown.
+  bool Scrolls() const {
+    Fresh();
+    return m_scrolls;
+  }
+  QRect ArrowRect(int direction) const;
+  int FirstShown() const {
+    Fresh();
+    return m_first;
+  }
+  // Moves the row by one item (-1 back, +1 on) as a click on an arrow does.
+  void ScrollBy(int direction);
   // Item that the user chose with the mouse (for the owner's notifications).
   void SetChooser(std::function<bool(int)> changing, std::function<void()> changed) {
     m_changing = std::move(changing);
@@ -71,6 +87,13 @@ class CTabCtrlWidget : public QWidget {
 
  private:
   void Layout();
+  // Lays the items out again when the width changed since (a hidden
+  // widget learns of its resize only when it is shown).
+  void Fresh() const;
+  // Right edge of the items' room (left of the arrows when they show).
+  int ItemsRight() const;
+  bool CanScroll(int direction) const;
+  void EnsureVisible(int index);
   // The user's choice of item i: asks the owner, selects, reports.
   void Choose(int i);
   std::vector<Item> m_items;
@@ -78,6 +101,9 @@ class CTabCtrlWidget : public QWidget {
   int m_rows = 1;
   int m_cur = -1;
   int m_hot = -1;
+  bool m_scrolls = false;
+  int m_laidOutWidth = -1;
+  int m_first = 0;
   bool m_multiLine = false;
   bool m_ragged = false;
   std::function<bool(int)> m_changing;

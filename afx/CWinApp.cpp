@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaObject>
+#include <QTranslator>
 
 #include "AfxDialogUnits.h"
+#include "AfxStyle.h"
 #include "AfxImages.h"
 #include "WinMsg.h"
 #include "WorkArea.h"
@@ -51,7 +55,18 @@ void AfxInitialize() {
   });
   // Anything posted before the loop existed.
   kv::PumpPostedMessages();
-  if (qApp) QApplication::setFont(AfxDialogFont("", 9));
+  if (qApp) {
+    QApplication::setStyle(new AfxStyle);
+    QApplication::setFont(AfxDialogFont("", 9));
+    // The dialogs Qt draws itself (file, print, the buttons of its message
+    // boxes) speak Japanese like the rest: Qt's own translations, from where
+    // the system installed them.
+    static QTranslator qtJapanese;
+    if (qtJapanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(&qtJapanese))
+      QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  }
   // The desktop work area is the primary screen without its panels.
   kv::SetWorkAreaProvider([]() -> RECT {
     QScreen* s = QGuiApplication::primaryScreen();

@@ -91,10 +91,7 @@ class WndEventFilter : public QObject {
         break;
       case QEvent::WindowActivate:
       case QEvent::WindowDeactivate:
-        if (w->isWindow()) {
-          WPARAM state = ev->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
-          ::SendMessage(m_wnd->m_hWnd, WM_ACTIVATE, MAKEWPARAM(state, w->isMinimized() ? 1 : 0), 0);
-        }
+        if (w->isWindow()) m_wnd->ReportActivation(ev->type() == QEvent::WindowActivate);
         break;
       case QEvent::WindowStateChange:
         m_wnd->ReportSize(true);  // a minimise or maximise is reported even at the same size
@@ -165,6 +162,10 @@ struct CWnd::Impl {
   // last reported as ended. A normal window that leaves it has been moved or
   // resized by the user.
   QRect settled;
+  // A top-level window's first show, and the activation state last reported
+  // (the platform's own activation may follow the one the first show made).
+  bool shown = false;
+  bool active = false;
 };
 
 // ---- construction and handles -------------------------------------------
@@ -504,6 +505,13 @@ void CWnd::ReportSize(bool always) {
   ::SendMessage(m_hWnd, WM_SIZE, type, MAKELPARAM(s.width(), s.height()));
 }
 
+void CWnd::ReportActivation(bool active) {
+  QWidget* w = GetWidget();
+  if (!w || !m_hWnd || active == m_impl->active) return;
+  m_impl->active = active;
+  ::SendMessage(m_hWnd, WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, w->isMinimized() ? 1 : 0), 0);
+}
+
 void CWnd::NoteGeometryChange() {
   QWidget* w = GetWidget();
   if (!w) return;
@@ -580,6 +588,18 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       nCmdShow != SW_SHOWMINIMIZED) {
     QRect r = m_impl->pendingRect;
     MoveWindow(r.x(), r.y(), r.width(), r.height());
+  }
+  // The first show of a top-level window makes it the active window and
+  // then reports its size once more, as the platform's first show does, so
+  // a window that lays itself out only once it has been activated is laid
+  // out before the user sees it (whether or not a window manager activates
+  // it later).
+  bool activates = nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE && nCmdShow != SW_MINIMIZE &&
+                   nCmdShow != SW_SHOWMINIMIZED;
+  if (w->isWindow() && !m_impl->shown && activates && m_hWnd) {
+    m_impl->shown = true;
+    ReportActivation(true);
+    ReportSize(true);
   }
   return was;
 }

@@ -5,10 +5,11 @@
 //
 // Qt events arrive as the messages the handlers expect: a resize as WM_SIZE
 // (client size, sent at once also while the window is hidden), activation of
-// a top-level window as WM_ACTIVATE, the close button as WM_CLOSE, the end
-// of the user's move or resize of a normal top-level window as
-// WM_EXITSIZEMOVE (once the geometry has settled; the program's own placing,
-// maximising, minimising and restoring give none),
+// a top-level window as WM_ACTIVATE (its first show activates it and then
+// sends WM_SIZE once more, as the platform's does), the close button as
+// WM_CLOSE, the end of the user's move or resize of a normal top-level
+// window as WM_EXITSIZEMOVE (once the geometry has settled; the program's
+// own placing, maximising, minimising and restoring give none),
 // timers as WM_TIMER, control actions of the user as WM_COMMAND and
 // WM_NOTIFY to the parent.
 #pragma once
@@ -176,6 +177,8 @@ class CWnd {
   void NoteGeometryChange();
   void NoteStateChange();
   void EndSizeMove();
+  // WM_ACTIVATE for a change of the top-level window's activation.
+  void ReportActivation(bool active);
   void ReleaseWidget(bool deleteIt);
 
   CWnd* m_pParentWnd = nullptr;

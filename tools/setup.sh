@@ -6,8 +6,8 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libsodium-dev libminizip-dev zlib1g-dev libstb-dev
-  # fonts for the dialogs, display for the demo
-  fonts-ipafont-gothic fonts-ipafont xvfb xauth
+  # fonts and Qt's Japanese translations for the dialogs, display for the demo
+  fonts-ipafont-gothic fonts-ipafont qt6-translations-l10n xvfb xauth
   # real peers and reference tools of the tests and benchmarks
   poppler-utils libglib2.0-bin tinyproxy python3 python3-aiosmtpd dovecot-core dovecot-pop3d nkf curl imagemagick iproute2 util-linux
   # a packet filter inside the tests' private network namespaces (a host that drops packets)

@@ -1,10 +1,11 @@
 #include "CUpdaterDlg.h"
 
+#include "AfxShell.h"
+#include "AfxTrace.h"
 #include "CWinApp.h"
 #include "Clock.h"
 #include "FileSys.h"
 #include "NamedMutex.h"
-#include "AfxShell.h"
 #include "WinError.h"
 #include "WinMsg.h"
 
@@ -42,13 +43,23 @@ BOOL CUpdaterDlg::HasUpdateFiles(const CString& folder) {
 }
 
 BOOL CUpdaterDlg::IsSchedulerRunning() {
-  // The scheduler holds its named mutex for its whole life; a handle
-  // published by one that died is not a running scheduler.
-  HANDLE probe = CreateMutex(nullptr, FALSE, kScheduler);
-  if (!probe) return FALSE;
-  BOOL held = GetLastError() == ERROR_ALREADY_EXISTS;
-  CloseHandle(probe);
-  return held;
+  // The scheduler holds its named mutex for its whole life. Looking at it
+  // must not take it: a scheduler that started at that moment would find it
+  // held and end as a second instance.
+  HANDLE held = OpenMutex(SYNCHRONIZE, FALSE, kScheduler);
+  if (!held) return FALSE;
+  CloseHandle(held);
+  return TRUE;
+}
+
+CUpdaterDlg::Scheduler CUpdaterDlg::SchedulerNow() const {
+  if (!IsSchedulerRunning()) return Scheduler::Ended;
+  // The old scheduler writes "0" as it ends and a new one its own handle
+  // once it runs.
+  CSystemConf conf;
+  conf.LoadSystem();
+  long now = conf.m_System.KVtimerWinHandle;
+  return now != 0 && now != m_nSchedulerHandle ? Scheduler::Replaced : Scheduler::Running;
 }
 
 BOOL CUpdaterDlg::OnInitDialog() {
@@ -72,10 +83,21 @@ BOOL CUpdaterDlg::OnInitDialog() {
 
   if (HasUpdateFiles(dir + "Update")) {
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
-    HWND scheduler = kv::LongToHandle(m_SystemConf.m_System.KVtimerWinHandle);
-    m_bSchedulerWasRunning = scheduler != nullptr && IsSchedulerRunning();
-    if (m_bSchedulerWasRunning) CloseScheduler(scheduler);
-    SetTimer(kTimerInstall, 3000);
+    // A handle that is set names a scheduler that ran; one that crashed
+    // left it behind and is started again all the same.
+    m_nSchedulerHandle = m_SystemConf.m_System.KVtimerWinHandle;
+    m_bSchedulerWasRunning = m_nSchedulerHandle != 0;
+    if (m_bSchedulerWasRunning) {
+      // The close is handled in the scheduler's own process, once whatever
+      // it is doing (a retrieval, a dialog) is done; the window stays up
+      // while the timer looks for its end.
+      ::PostMessage(kv::LongToHandle(m_nSchedulerHandle), WM_CLOSE, 0, 0);
+      AfxTrace("close", kScheduler);
+      m_dwCloseSent = timeGetTime();
+      SetTimer(kTimerScheduler, kSchedulerPollMs);
+    } else {
+      SetTimer(kTimerInstall, 3000);
+    }
   } else {
     StartProgram(kMainProgram);
     SetDlgItemText(1001, "");
@@ -84,27 +106,47 @@ BOOL CUpdaterDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CUpdaterDlg::CloseScheduler(HWND scheduler) {
-  // The close request is handled in the scheduler's own process; wait until
-  // that process has ended (its mutex is free), but never for ever.
-  ::PostMessage(scheduler, WM_CLOSE, 0, 0);
-  DWORD start = timeGetTime();
-  while (IsSchedulerRunning() && timeGetTime() - start < kSchedulerEndWaitMs) Sleep(20);
-}
-
 void CUpdaterDlg::StartProgram(const char* name) {
   // A program that cannot be started is not reported.
   CString path = m_SystemConf.GetModuleDir() + name;
   AfxShellExecute(m_hWnd, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+void CUpdaterDlg::Install() {
+  m_SystemConf.InstallUpdateFiles();
+  m_phase = Phase::Installed;
+  Scheduler scheduler = m_bSchedulerWasRunning ? SchedulerNow() : Scheduler::Ended;
+  if (scheduler == Scheduler::Running) {
+    // Past the limit the old scheduler still runs: its successor starts
+    // once it has ended.
+    SetTimer(kTimerScheduler, kSchedulerPollMs);
+    return;
+  }
+  Finish(scheduler);
+}
+
+void CUpdaterDlg::Finish(Scheduler scheduler) {
+  if (m_bSchedulerWasRunning && scheduler == Scheduler::Ended) StartProgram(kScheduler);
+  StartProgram(kMainProgram);
+  EndDialog(IDOK);
+}
+
 void CUpdaterDlg::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == kTimerInstall) {
+  if (nIDEvent == kTimerScheduler) {
+    Scheduler scheduler = SchedulerNow();
+    bool waiting = scheduler == Scheduler::Running;
+    if (m_phase == Phase::Closing) {
+      if (!waiting || timeGetTime() - m_dwCloseSent >= kSchedulerEndLimitMs) {
+        KillTimer(kTimerScheduler);
+        SetTimer(kTimerInstall, 3000);
+      }
+    } else if (!waiting) {
+      KillTimer(kTimerScheduler);
+      Finish(scheduler);
+    }
+  } else if (nIDEvent == kTimerInstall) {
     KillTimer(kTimerInstall);
-    m_SystemConf.InstallUpdateFiles();
-    if (m_bSchedulerWasRunning) StartProgram(kScheduler);
-    StartProgram(kMainProgram);
-    EndDialog(IDOK);
+    Install();
   } else if (nIDEvent == kTimerClose) {
     KillTimer(kTimerClose);
     EndDialog(IDOK);

@@ -11,6 +11,21 @@
 
 namespace {
 
+// A text with every line break (CR LF, a lone CR, a lone LF) as LF.
+CString LineFeeds(const CString& text) {
+  CString out;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    char c = text.GetAt(i);
+    if (c == '\r') {
+      out += '\n';
+      if (i + 1 < text.GetLength() && text.GetAt(i + 1) == '\n') ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 const char kSection[] = "WEATHER_TAB";
 const char kGetAllText[] = "一括取得";
 
@@ -365,8 +380,10 @@ void CWeatherTabDlg::OnCsv() {
     file.WriteString("\n");
     CString overview;
     GetDlgItemText(IDC_OVERVIEW, overview);
-    // The edit's own CR LF breaks go through the text-mode stream as well.
-    file.WriteString(overview + "\n");
+    // The edit breaks its lines with CR LF; the text-mode stream turns each
+    // LF into CR LF itself, so the breaks go in as LF alone (CR LF written
+    // as it stands would reach the file as CR CR LF).
+    file.WriteString(LineFeeds(overview) + "\n");
   });
 }
 

@@ -2,10 +2,17 @@
 // mapped font, controls by id with their kinds, and text through CP932.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include "AfxDialogUnits.h"
@@ -69,10 +76,21 @@ TEST(DialogTemplate, ControlsSitAtTheirTemplateRectanglesInPixels) {
   dlg.DestroyWindow();
 }
 
+// The templates' sizes assume half-width glyphs of 6 px and full-width ones
+// of 12 px: the dialog font keeps that for every kind of glyph a text holds.
 TEST(DialogTemplate, UsesTheJapaneseDialogFontAtTwelvePixels) {
   QFont f = AfxDialogFont("\x82\x6c\x82\x72 \x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", 9);  // the template face in CP932
   EXPECT_EQ(f.pixelSize(), 12);
-  EXPECT_TRUE(f.family() == "IPAPGothic" || f.family() == "Noto Sans CJK JP") << f.family().toStdString();
+  QFontMetrics fm(f);
+  struct Case {
+    const char* text;
+    int px;
+  } cases[] = {
+      {u8"0123456789", 60}, {u8"MWil:/.-", 48}, {u8" ", 6}, {u8"ｷｬﾝｾﾙ", 30},     // half-width
+      {u8"潮高の基準面", 72}, {u8"：（）％　", 60}, {u8"データ", 36}, {u8"ＡＢ１", 36},  // full-width
+      {u8"09:01（-103）", 78},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fm.horizontalAdvance(QString::fromUtf8(c.text)), c.px) << c.text << " in " << f.family().toStdString();
   CDialog dlg(500);
   ASSERT_TRUE(dlg.Create(500));
   EXPECT_EQ(QFontInfo(dlg.GetDlgItem(1001)->GetWidget()->font()).family(), f.family());
@@ -178,6 +196,36 @@ TEST(DialogTemplate, MissingTemplateFails) {
   EXPECT_STREQ(s, "テスト");
   EXPECT_FALSE(AfxLoadString(8, s));
   EXPECT_STREQ(s, "");
+}
+
+// A check box or radio button keeps the platform's 13 px mark and 4 px gap
+// before its text, so its text has the room the template gives it.
+TEST(DialogTemplate, CheckBoxAndRadioTextsStartAfterTheMarkAndItsGap) {
+  CDialog dlg(500);
+  ASSERT_TRUE(dlg.Create(500));
+  for (int id : {1004, 1008}) {
+    auto* b = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget());
+    ASSERT_NE(b, nullptr) << id;
+    QStyleOptionButton o;
+    o.initFrom(b);
+    QStyle::SubElement part = qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    int text = b->style()->subElementRect(part, &o, b).left();
+    EXPECT_GE(text, 13) << id;
+    EXPECT_LE(text, 13 + 4) << id;
+  }
+  dlg.DestroyWindow();
+}
+
+// The dialogs Qt draws (file, print) speak Japanese once the layer started.
+TEST(DialogTemplate, QtDrawnDialogsSpeakJapanese) {
+  QFileDialog files;
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList buttons;
+  for (QAbstractButton* b : files.findChild<QDialogButtonBox*>()->buttons()) buttons << b->text();
+  EXPECT_TRUE(buttons.contains(QString::fromUtf8(u8"開く(&O)"))) << buttons.join(",").toStdString();
+  EXPECT_TRUE(buttons.contains(QString::fromUtf8(u8"キャンセル"))) << buttons.join(",").toStdString();
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QString::fromUtf8(u8"印刷"));
 }
 
 }  // namespace

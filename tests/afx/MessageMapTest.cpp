@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <algorithm>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -112,6 +114,46 @@ TEST(MessageMap, WindowProcSeesEveryMessageAndSizeIsTheClientSize) {
   dlg.seen.clear();
   dlg.DestroyWindow();
   EXPECT_EQ(dlg.seen.front(), WM_DESTROY);
+}
+
+// The first show of a top-level window activates it and then reports its
+// size once more, so a window that lays itself out once activated is laid
+// out before it is seen; the platform's own activation that may follow, and
+// later shows, add neither.
+TEST(MessageMap, FirstShowActivatesAndThenReportsTheSize) {
+  CDerivedTestDlg dlg;
+  ASSERT_TRUE(dlg.Create(500));
+  dlg.MoveWindow(10, 10, 320, 200);
+  dlg.seen.clear();
+  dlg.log.clear();
+  auto count = [&](UINT m) { return std::count(dlg.seen.begin(), dlg.seen.end(), m); };
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(count(WM_ACTIVATE), 1);
+  // The last message of the show is the size, after the activation.
+  ASSERT_FALSE(dlg.seen.empty());
+  EXPECT_EQ(dlg.seen.back(), (UINT)WM_SIZE);
+  EXPECT_LT(std::find(dlg.seen.begin(), dlg.seen.end(), (UINT)WM_ACTIVATE) - dlg.seen.begin(), (long)dlg.seen.size() - 1);
+  RECT client;
+  dlg.GetClientRect(&client);
+  ASSERT_FALSE(dlg.log.empty());
+  EXPECT_EQ(dlg.log.back(), "size 0 " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count(WM_ACTIVATE), 1);
+  dlg.ShowWindow(SW_HIDE);
+  QCoreApplication::processEvents();
+  dlg.seen.clear();
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(count(WM_SIZE), 0);
+  dlg.DestroyWindow();
+
+  // Shown without activation: no activation, no second size.
+  CDerivedTestDlg quiet;
+  ASSERT_TRUE(quiet.Create(500));
+  quiet.seen.clear();
+  quiet.ShowWindow(SW_SHOWNA);
+  EXPECT_EQ(std::count(quiet.seen.begin(), quiet.seen.end(), (UINT)WM_ACTIVATE), 0);
+  EXPECT_EQ(std::count(quiet.seen.begin(), quiet.seen.end(), (UINT)WM_SIZE), 0);
+  quiet.DestroyWindow();
 }
 
 TEST(MessageMap, NotificationsOnlyForUserActions) {

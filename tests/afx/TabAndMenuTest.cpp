@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,49 @@ TEST_F(TabFixture, SingleLineKeepsOneRowOfGridWidths) {
   EXPECT_EQ(Item(0).left, 2);
   EXPECT_EQ(Item(1).left, Item(0).right);
   EXPECT_EQ(Item(11).bottom, 20);
+}
+
+// One line of twelve tabs (804 px) in 400 px: two arrows at the right end
+// move the row by one item; a selected tab is scrolled into view; a wide
+// enough control or multi-line mode has no arrows.
+TEST_F(TabFixture, SingleLineTooWideScrollsWithArrows) {
+  tab->MoveWindow(0, 0, 400, 200);
+  CTabCtrlWidget* w = tab->Widget();
+  ASSERT_TRUE(w->Scrolls());
+  QRect back = w->ArrowRect(-1), on = w->ArrowRect(1);
+  EXPECT_EQ(on.right(), 397);
+  EXPECT_EQ(back.right() + 1, on.left());
+  // Under the arrows there is no item to click.
+  TCHITTESTINFO hit{};
+  hit.pt = POINT{back.left() + 2, 8};
+  EXPECT_EQ(tab->HitTest(&hit), -1);
+  QTest::mouseClick(w, Qt::LeftButton, {}, back.center());  // nothing before the first
+  EXPECT_EQ(w->FirstShown(), 0);
+  QTest::mouseClick(w, Qt::LeftButton, {}, on.center());
+  EXPECT_EQ(w->FirstShown(), 1);
+  EXPECT_EQ(Item(1).left, 2);
+  EXPECT_EQ(tab->GetCurSel(), 0);  // scrolling selects nothing
+  hit.pt = POINT{4, 8};
+  EXPECT_EQ(tab->HitTest(&hit), 1);
+  QTest::mouseClick(w, Qt::LeftButton, {}, back.center());
+  EXPECT_EQ(w->FirstShown(), 0);
+  // The last tab, selected, comes whole into view; the right arrow then
+  // has nothing more to show.
+  tab->SetCurSel(11);
+  EXPECT_LE(Item(11).right, back.left());
+  EXPECT_GT(Item(11).right, back.left() - 84);
+  int first = w->FirstShown();
+  QTest::mouseClick(w, Qt::LeftButton, {}, on.center());
+  EXPECT_EQ(w->FirstShown(), first);
+  tab->SetCurSel(0);
+  EXPECT_EQ(w->FirstShown(), 0);
+  tab->SetCurSel(11);
+  tab->MoveWindow(0, 0, 900, 200);
+  EXPECT_FALSE(w->Scrolls());
+  EXPECT_EQ(Item(0).left, 2);
+  tab->MoveWindow(0, 0, 400, 200);
+  tab->ModifyStyle(0, TCS_MULTILINE);
+  EXPECT_FALSE(w->Scrolls());
 }
 
 TEST_F(TabFixture, MultiLineWrapsStretchesAndKeepsTheSelectedRowAtTheBottom) {

@@ -19,7 +19,7 @@ namespace {
 
 // Moves the clock and fires the due timers until the dialog ended or waits
 // with OK shown (at most `steps` ticks of 10 ms).
-void Drive(CBatchLoadDlg& dlg, batchtest::TestClock& clock, int steps = 400) {
+void Drive(CBatchLoadDlg& dlg, kvtest::PacedClock& clock, int steps = 400) {
   for (int i = 0; i < steps && !dlg.IsModalEnded() && !dlg.OkButton().IsWindowVisible(); ++i) {
     clock.Advance(10);
     kv::afx::CTimerQueue::Instance().FireDue();

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "UpdateSignature.h"
+
 extern char** environ;
 
 namespace ziptest {
@@ -34,6 +36,16 @@ TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(m_path, ec);
 }
+
+ScopedTestKey::ScopedTestKey() {
+  std::string key;
+  if (!UpdateSignature::FromHex(ReadFile(KV_SOURCE_DIR "/tests/core_update/data/test-update-public.key"),
+                                UpdateSignature::kKeyBytes, &key))
+    abort();
+  UpdateSignature::SetKeyForTest((const unsigned char*)key.data());
+}
+
+ScopedTestKey::~ScopedTestKey() { UpdateSignature::SetKeyForTest(nullptr); }
 
 bool MakeZip(const std::string& out, const std::vector<std::string>& args) {
   std::vector<std::string> argv = {"/usr/bin/python3", KV_SOURCE_DIR "/tests/core_update/make_zip.py", out};

@@ -1,5 +1,6 @@
-// Helpers of the update tests: a private temporary folder, zip archives made
-// by Python's zipfile (tests/core_update/make_zip.py), file contents and modes.
+// Helpers of the update tests: a private temporary folder, the tests' key,
+// zip archives made by Python's zipfile (tests/core_update/make_zip.py), file
+// contents and modes.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,6 +20,17 @@ class TempDir {
 
  private:
   std::string m_path;
+};
+
+// While it lives, update archives are checked against the tests' key
+// (tests/core_update/data), as a release build checks them against its own;
+// afterwards against the build's key again.
+class ScopedTestKey {
+ public:
+  ScopedTestKey();
+  ~ScopedTestKey();
+  ScopedTestKey(const ScopedTestKey&) = delete;
+  ScopedTestKey& operator=(const ScopedTestKey&) = delete;
 };
 
 // make_zip.py OUT ARGS... (see the script for the entry forms).

@@ -25,43 +25,44 @@ struct Fixture {
 // Names as they arrive from archives of either system; paths and separators as
 // the program uses them. Shift_JIS literals: "ソ" ends in the byte 0x5C.
 TEST(CUnzip, EntryNames) {
+  using Kind = CUnzip::EntryKind;
   struct Case {
     const char* name;
-    const char* path;  // nullptr: refused
-    bool folder;
+    Kind kind;
+    const char* path;  // of a File
   } cases[] = {
-      {"a.txt", "a.txt", false},
-      {"sub/", "sub", true},
-      {"sub\\", "sub", true},
-      {"sub\\b.txt", "sub/b.txt", false},
-      {"sub//./b.txt", "sub/b.txt", false},
-      {"ソ.txt", "ソ.txt", false},
-      {"ソ\\表.txt", "ソ/表.txt", false},
-      {"ソ", "ソ", false},  // trail byte 0x5C is no folder end
-      {"ソ\\", "ソ", true},
-      {"..\\evil.txt", nullptr, false},
-      {"../evil.txt", nullptr, false},
-      {"sub/../../evil.txt", nullptr, false},
-      {"sub\\..", nullptr, false},
-      {"/etc/evil", nullptr, false},
-      {"\\evil.txt", nullptr, false},
-      {"C:evil.txt", nullptr, false},
-      {"C:\\evil.txt", nullptr, false},
-      {"sub/CON", nullptr, false},
-      {"a\x01z.txt", nullptr, false},
-      {"", nullptr, false},
-      {"./", nullptr, true},
+      {"a.txt", Kind::File, "a.txt"},
+      {"sub\\b.txt", Kind::File, "sub/b.txt"},
+      {"sub//./b.txt", Kind::File, "sub/b.txt"},
+      {"./Kumovar", Kind::File, "Kumovar"},
+      {".\\Kumovar", Kind::File, "Kumovar"},
+      {"ソ.txt", Kind::File, "ソ.txt"},
+      {"ソ\\表.txt", Kind::File, "ソ/表.txt"},
+      {"ソ", Kind::File, "ソ"},  // trail byte 0x5C is no folder end
+      {"sub/", Kind::Folder, ""},
+      {"sub\\", Kind::Folder, ""},
+      {"ソ\\", Kind::Folder, ""},
+      {"./", Kind::Folder, ""},
+      {"../", Kind::Folder, ""},
+      {"..\\evil.txt", Kind::PassedOver, ""},
+      {"../evil.txt", Kind::PassedOver, ""},
+      {"sub/../../evil.txt", Kind::PassedOver, ""},
+      {"sub\\..", Kind::PassedOver, ""},
+      {"/etc/evil", Kind::PassedOver, ""},
+      {"\\evil.txt", Kind::PassedOver, ""},
+      {"/", Kind::PassedOver, ""},
+      {"C:evil.txt", Kind::PassedOver, ""},
+      {"C:\\evil.txt", Kind::PassedOver, ""},
+      {"sub/CON", Kind::Invalid, ""},
+      {"a\x01z.txt", Kind::Invalid, ""},
+      {"", Kind::Invalid, ""},
+      {".", Kind::Invalid, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CString path;
-    bool folder = false;
-    BOOL ok = CUnzip::SafeEntryPath(c.name, &path, &folder);
-    EXPECT_EQ(ok, c.path != nullptr);
-    if (c.path) {
-      EXPECT_EQ(path, CString(c.path));
-      EXPECT_EQ(folder, c.folder);
-    }
+    EXPECT_EQ(CUnzip::Classify(c.name, &path), c.kind);
+    EXPECT_EQ(path, CString(c.path));
   }
 }
 
@@ -123,53 +124,75 @@ TEST(CUnzip, FolderEntriesMakeNoFolders) {
   }
 }
 
-// Every name that would leave the Update folder fails the whole archive,
-// whatever stands before it: nothing is written anywhere.
-TEST(CUnzip, NamesLeavingTheFolderFailTheArchive) {
-  for (const char* bad : {"..\\evil.txt=x", "../evil.txt=x", "sub/../../evil.txt=x", "/tmp/kv-evil.txt=x",
-                          "\\evil.txt=x", "C:\\evil.txt=x", "C:evil.txt=x"}) {
+// A bare "./" folder entry, as some archivers write one, is passed over like
+// every folder entry, and "./Kumovar" is Kumovar.
+TEST(CUnzip, DotFolderEntryIsPassedOver) {
+  Fixture f;
+  ASSERT_TRUE(MakeZip(f.zip, {"./", "--unix-exec", "./Kumovar=program", "--unix", "a.txt=text"}));
+  ASSERT_TRUE(f.Extract());
+  EXPECT_EQ(Tree(f.update), (Names{"Kumovar", "a.txt", "kv.zip"}));
+  EXPECT_EQ(ReadFile(f.update + "Kumovar"), "program");
+  EXPECT_NE(Mode(f.update + "Kumovar") & 0100, 0);
+}
+
+// A name that would leave the Update folder is passed over and never
+// written anywhere; the archive's other entries are extracted.
+TEST(CUnzip, NamesLeavingTheFolderArePassedOver) {
+  for (const char* bad : {"../x=evil", "..\\x=evil", "sub/../../x=evil", "/tmp/kv-evil.txt=evil", "\\x=evil",
+                          "C:\\x=evil", "C:x=evil"}) {
     SCOPED_TRACE(bad);
     Fixture f;
-    ASSERT_TRUE(MakeZip(f.zip, {"a.txt=ok", "sub/", bad}));
-    EXPECT_FALSE(f.Extract());
-    EXPECT_EQ(Tree(f.dir.path()), (Names{"Update/", "Update/kv.zip"}));
+    ASSERT_TRUE(MakeZip(f.zip, {"a.txt=ok", "sub/", bad, "z.txt=after"}));
+    EXPECT_TRUE(f.Extract());
+    EXPECT_EQ(Tree(f.dir.path()), (Names{"Update/", "Update/a.txt", "Update/kv.zip", "Update/z.txt"}));
     EXPECT_FALSE(Exists("/tmp/kv-evil.txt"));
   }
+  Fixture f;
+  ASSERT_TRUE(MakeZip(f.zip, {"../x=evil", "/tmp/kv-evil.txt=evil"}));
+  EXPECT_FALSE(f.Extract()) << "nothing was written";
+  EXPECT_EQ(Tree(f.dir.path()), (Names{"Update/", "Update/kv.zip"}));
 }
 
-// A corrupt entry fails the archive; what it had written is taken back, and a
-// file that was waiting in Update before stays.
-TEST(CUnzip, CorruptEntryFailsAndLeavesNothingBehind) {
-  for (const char* how : {"--stored", "--unix"}) {
-    SCOPED_TRACE(how);
+// An entry that fails (a corrupt one, a name that cannot be a file, a file
+// where a folder of its name stands) fails the archive before any file takes
+// its name: the files waiting in Update stay as they were, also those the
+// archive would have replaced.
+TEST(CUnzip, FailedExtractionLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"corrupt stored entry",
+       {"--stored", "a.txt=new a", "c.txt=" + std::string(3000, 'c') + "tail", "--corrupt", "c.txt", "z.txt=after"}},
+      {"corrupt deflated entry",
+       {"a.txt=new a", "c.txt=" + std::string(3000, 'c') + "tail", "--corrupt", "c.txt", "z.txt=after"}},
+      {"device name", {"a.txt=new a", "sub/CON=device"}},
+      {"file over a folder", {"a.txt=new a", "dir=file"}},
+      {"a file stands where a folder is needed", {"a.txt=new a", "waiting.txt/b.txt=y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Fixture f;
     WriteFile(f.update + "waiting.txt", "from before");
-    ASSERT_TRUE(MakeZip(f.zip, {how, "a.txt=first entry is fine", "c.txt=" + std::string(3000, 'c') + "tail",
-                                "--corrupt", "c.txt", "z.txt=after"}));
+    WriteFile(f.update + "a.txt", "old a");
+    std::filesystem::create_directories(f.update + "dir");
+    std::filesystem::create_directories(f.update + "sub");
+    ASSERT_TRUE(MakeZip(f.zip, c.entries));
     EXPECT_FALSE(f.Extract());
-    EXPECT_EQ(Tree(f.update), (Names{"kv.zip", "waiting.txt"}));
+    EXPECT_EQ(Tree(f.update), (Names{"a.txt", "dir/", "kv.zip", "sub/", "waiting.txt"}));
     EXPECT_EQ(ReadFile(f.update + "waiting.txt"), "from before");
+    EXPECT_EQ(ReadFile(f.update + "a.txt"), "old a");
   }
 }
 
-TEST(CUnzip, EntryThatCannotBeWrittenFails) {
-  {
-    SCOPED_TRACE("a file stands where the entry needs a folder");
-    Fixture f;
-    WriteFile(f.update + "sub", "a file");
-    ASSERT_TRUE(MakeZip(f.zip, {"a.txt=x", "sub/b.txt=y"}));
-    EXPECT_FALSE(f.Extract());
-    EXPECT_FALSE(Exists(f.update + "a.txt"));
-  }
-  {
-    SCOPED_TRACE("a link in Update leads out of it");
-    Fixture f;
-    std::filesystem::create_directory(f.dir / "outside");
-    std::filesystem::create_directory_symlink(f.dir / "outside", f.update + "link");
-    ASSERT_TRUE(MakeZip(f.zip, {"link/x.txt=y"}));
-    EXPECT_FALSE(f.Extract());
-    EXPECT_EQ(Tree(f.dir / "outside"), Names{});
-  }
+TEST(CUnzip, LinkInTheFolderIsNotFollowed) {
+  Fixture f;
+  std::filesystem::create_directory(f.dir / "outside");
+  std::filesystem::create_directory_symlink(f.dir / "outside", f.update + "link");
+  ASSERT_TRUE(MakeZip(f.zip, {"a.txt=x", "link/x.txt=y"}));
+  EXPECT_FALSE(f.Extract());
+  EXPECT_EQ(Tree(f.dir / "outside"), Names{});
+  EXPECT_FALSE(Exists(f.update + "a.txt"));
 }
 
 TEST(CUnzip, NothingToUnpack) {

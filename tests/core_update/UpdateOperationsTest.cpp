@@ -1,7 +1,7 @@
 // The version check, the update download and the download-page walk against
 // the fixture data server standing in for the download site; the program's
 // proxy settings point at it. Archives are made by Python's zipfile and signed
-// with the tests' key, which is the build's key.
+// with the tests' key, which the tests trust in place of the build's key.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include "CCommProc.h"
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
+#include "UpdateSignature.h"
 #include "UpdateSite.h"
 
 using commtest::ProgramFolder;
@@ -84,6 +85,7 @@ class UpdateOperationsTest : public ::testing::Test {
     return lines;
   }
 
+  ziptest::ScopedTestKey key;
   kvtest::FixtureServer server;
   std::unique_ptr<ProgramFolder> folder;
 
@@ -176,6 +178,7 @@ TEST_F(UpdateOperationsTest, SignedArchiveIsInstalled) {
       EXPECT_EQ(ziptest::ReadFile(Path("Kumovar")), "old main program");
       EXPECT_EQ(ziptest::Tree(Update()), (Names{"Kumovar", "Weather.txt"}));
     }
+    EXPECT_FALSE(ziptest::Exists(Path("Update.work"))) << "the work folder is gone";
     EXPECT_EQ(folder->ReadIni("SYSTEM", "LastUpdateTryDateTime").size(), 14u);
     std::filesystem::remove_all(Update());
   }
@@ -234,34 +237,83 @@ TEST_F(UpdateOperationsTest, UnsignedOrTamperedArchiveIsRefused) {
     EXPECT_EQ(ziptest::Tree(Update()), Names{"waiting.txt"});
     EXPECT_EQ(ziptest::ReadFile(Path("Kumovar")), "old main program");
     EXPECT_FALSE(ziptest::Exists(Path("Updater")));
+    EXPECT_FALSE(ziptest::Exists(Path("Update.work")));
   }
 }
 
-// Signed archives whose entries cannot all be written as they are.
+// A build that was given no key trusts none: an archive signed with the
+// tests' key is refused before anything is requested, with a message that
+// says why, and nothing is installed. The same archive passes once the tests'
+// key is trusted.
+TEST_F(UpdateOperationsTest, BuildWithoutAKeyRefusesTheTestsSignature) {
+  ziptest::WriteFile(Path("Kumovar"), "old main program");
+  PutRelease("kv160.zip");
+  ServeArchive("kv160.zip", {"--unix-exec", "Kumovar=new main program", "Updater=new updater"});
+  UpdateSignature::SetKeyForTest(nullptr);
+  {
+    ziptest::TempDir dir;
+    ASSERT_TRUE(ziptest::MakeZip(dir / "kv.zip", {"a.txt=data"}));
+    ASSERT_TRUE(ziptest::Run({kSign, "sign", kTestSecret, dir / "kv.zip"}));
+    EXPECT_FALSE(UpdateSignature::Verify((dir / "kv.zip").c_str(), (dir / "kv.zip.sig").c_str()));
+  }
+  CCommProc proc;
+  EXPECT_FALSE(proc.DownloadUpdate(nullptr, 1));
+  if (!UpdateSignature::BuiltInKey()) {
+    EXPECT_EQ(proc.GetErrorMsg(), CString("この版には更新の署名を確認する鍵がないため、更新できません"));
+    EXPECT_EQ(server.RequestCount(), 0u);
+  } else {
+    // A build given a real key: the tests' signature does not verify.
+    EXPECT_EQ(proc.GetErrorMsg(), CString("ダウンロードした書庫の署名を確認できません"));
+  }
+  EXPECT_EQ(ziptest::ReadFile(Path("Kumovar")), "old main program");
+  EXPECT_FALSE(ziptest::Exists(Path("Updater")));
+  EXPECT_FALSE(ziptest::Exists(Update("Kumovar")));
+
+  ziptest::ScopedTestKey trusted;
+  EXPECT_TRUE(proc.DownloadUpdate(nullptr, 1)) << proc.GetErrorMsg();
+  EXPECT_EQ(ziptest::ReadFile(Path("Kumovar")), "new main program");
+}
+
+// Signed archives whose entries are not all written: folder entries and
+// names that would leave Update/ are passed over and the rest is installed;
+// a corrupt entry fails the download, and the files that were waiting in
+// Update/ stay as they were.
 TEST_F(UpdateOperationsTest, ArchiveEntriesThatAreNotWritten) {
   struct Case {
     const char* name;
     std::vector<std::string> entries;
     const char* error;
     Names update;  // Update/ afterwards
+    const char* mainProgram;  // the program folder's Kumovar afterwards
   } cases[] = {
       {"sub-folder entry: no folder made, its file passed over",
-       {"a.txt=x", "sub/", "sub/b.txt=y"}, "", Names{"a.txt"}},
-      {"..\\ entry", {"a.txt=x", "..\\evil.txt=y"}, "ダウンロードした書庫は解凍できません", Names{}},
-      {"absolute name", {"a.txt=x", "/tmp/kv-update-evil.txt=y"}, "ダウンロードした書庫は解凍できません", Names{}},
-      {"corrupt entry", {"a.txt=x", "b.txt=" + std::string(2000, 'b'), "--corrupt", "b.txt"},
-       "ダウンロードした書庫は解凍できません", Names{}},
+       {"a.txt=new", "sub/", "sub/b.txt=y"}, "", Names{"a.txt", "waiting.txt"}, "old"},
+      {"./ entry and ./Kumovar", {"./", "--unix-exec", "./Kumovar=new", "--unix", "a.txt=new"}, "",
+       Names{"a.txt", "waiting.txt"}, "new"},
+      {"../x entry", {"a.txt=new", "../x=evil", "..\\evil.txt=evil"}, "", Names{"a.txt", "waiting.txt"}, "old"},
+      {"absolute name", {"a.txt=new", "/tmp/kv-update-evil.txt=evil"}, "", Names{"a.txt", "waiting.txt"}, "old"},
+      {"corrupt entry", {"a.txt=new", "b.txt=" + std::string(2000, 'b'), "--corrupt", "b.txt"},
+       "ダウンロードした書庫は解凍できません", Names{"a.txt", "waiting.txt"}, "old"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(Update());
+    std::filesystem::create_directory(Update());
+    ziptest::WriteFile(Update("waiting.txt"), "waiting");
+    ziptest::WriteFile(Update("a.txt"), "old");
+    ziptest::WriteFile(Path("Kumovar"), "old");
     PutRelease("kv160.zip");
     ServeArchive("kv160.zip", c.entries);
     CCommProc proc;
     EXPECT_EQ(proc.DownloadUpdate(nullptr, 1), *c.error == 0);
     EXPECT_EQ(proc.GetErrorMsg(), CString(c.error));
     EXPECT_EQ(ziptest::Tree(Update()), c.update);
+    EXPECT_EQ(ziptest::ReadFile(Update("a.txt")), *c.error ? "old" : "new");
+    EXPECT_EQ(ziptest::ReadFile(Update("waiting.txt")), "waiting");
+    EXPECT_EQ(ziptest::ReadFile(Path("Kumovar")), c.mainProgram);
+    EXPECT_FALSE(ziptest::Exists(Path("x")));
     EXPECT_FALSE(ziptest::Exists(Path("evil.txt")));
+    EXPECT_FALSE(ziptest::Exists(Path("Update.work")));
     EXPECT_FALSE(ziptest::Exists("/tmp/kv-update-evil.txt"));
   }
 }

@@ -14,9 +14,10 @@ const std::string kTestPublic = KV_SOURCE_DIR "/tests/core_update/data/test-upda
 
 }  // namespace
 
-// The build's key is the tests' key, so a test archive signed with its secret
+// With the tests' key trusted, a test archive signed with its secret
 // verifies; every change to archive or signature is refused.
 TEST(UpdateSignature, SignedArchiveVerifiesAndAnyChangeIsRefused) {
+  ScopedTestKey key;
   TempDir dir;
   const std::string zip = dir / "kv.zip", sig = dir / "kv.zip.sig";
   ASSERT_TRUE(MakeZip(zip, {"Kumovar=program", "a.txt=data"}));
@@ -49,9 +50,10 @@ TEST(UpdateSignature, SignedArchiveVerifiesAndAnyChangeIsRefused) {
   EXPECT_FALSE(UpdateSignature::Verify((dir / "missing.zip").c_str(), sig.c_str()));
 }
 
-// A key pair of its own: its signatures do not pass the built-in key, and
+// A key pair of its own: its signatures do not pass the trusted key, and
 // pass the key they belong to.
 TEST(UpdateSignature, OtherKeysAreNotTrusted) {
+  ScopedTestKey trusted;
   TempDir dir;
   const std::string zip = dir / "kv.zip", sig = dir / "kv.zip.sig";
   ASSERT_TRUE(ziptest::Run({kSign, "keygen", dir / "release.key", dir / "release.pub"}));

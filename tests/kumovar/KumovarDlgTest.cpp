@@ -137,25 +137,32 @@ TEST_F(KumovarDlgTest, FirstTabsPageIsShownAtStartAndTheFishingLogNever) {
     std::vector<CDialog*> vis = VisiblePages(dlg);
     ASSERT_EQ(vis.size(), 1u);
     EXPECT_EQ(vis[0], dlg.PageOfKey("KafunTab"));
-    // Each page has its template's size until the first layout.
-    struct Size {
-      UINT id;
-      int cx, cy;  // dialog units
-    } sizes[] = {{129, 406, 409}, {223, 418, 400}, {130, 406, 375}, {131, 406, 375}, {252, 406, 375},
-                 {254, 406, 375}, {284, 376, 304}};
+    // The window was activated when it was first shown and laid out then:
+    // every tab page fills the tab area from the start, the fishing log
+    // keeps the place and size it was created with.
+    RECT client, tabClient, item;
+    dlg.GetClientRect(&client);
+    dlg.TabCtrl().GetClientRect(&tabClient);
+    EXPECT_EQ(tabClient.right, client.right - 25);
+    int lowest = 0;
+    for (int i = 0; i < dlg.TabCtrl().GetItemCount(); ++i)
+      if (dlg.TabCtrl().GetItemRect(i, &item)) lowest = std::max<int>(lowest, item.bottom);
     for (auto& p : dlg.Pages()) {
       ASSERT_TRUE(p.dialog->m_hWnd) << p.templateId;
       EXPECT_EQ(p.dialog->GetParent(), &dlg.TabCtrl());
       RECT r;
       p.dialog->GetWindowRect(&r);
       dlg.TabCtrl().ScreenToClient(&r);
-      EXPECT_EQ(r.left, 5) << p.templateId;
-      EXPECT_EQ(r.top, 20) << p.templateId;
-      for (const Size& s : sizes) {
-        if (s.id != p.templateId) continue;
-        EXPECT_EQ(r.right - r.left, AfxDluToPxX(s.cx)) << p.templateId;
-        EXPECT_EQ(r.bottom - r.top, AfxDluToPxY(s.cy)) << p.templateId;
+      if (!p.key) {
+        EXPECT_EQ(r.left, 5);
+        EXPECT_EQ(r.top, 20);
+        EXPECT_EQ(r.right - r.left, AfxDluToPxX(406));
+        continue;
       }
+      EXPECT_EQ(r.left, 4) << p.templateId;
+      EXPECT_EQ(r.top, lowest + 4) << p.templateId;
+      EXPECT_EQ(r.right - r.left, client.right - 35) << p.templateId;
+      EXPECT_EQ(r.bottom - r.top, tabClient.bottom - lowest - 10) << p.templateId;
     }
   });
 }
@@ -231,6 +238,7 @@ TEST_F(KumovarDlgTest, EndOfAMoveKeepsTheMinimumSizeAndStoresTheRectangle) {
   Set("SYSTEM", "WindowRectx", "10");
   Set("SYSTEM", "WindowRecty", "20");
   Run([&](CKumovarDlg& dlg) {
+    g_bActivated = 0;
     dlg.SendMessage(WM_EXITSIZEMOVE);  // before the first activation: nothing
     EXPECT_STREQ(Get("SYSTEM", "WindowRectx"), "10");
     dlg.SendMessage(WM_ACTIVATE, WA_ACTIVE);

@@ -11,6 +11,7 @@
 #include "CommMessages.h"
 #include "FixtureServer.h"
 #include "OptDlgTestUtil.h"
+#include "UpdateSignature.h"
 #include "UpdateSite.h"
 
 using namespace optdlgtest;
@@ -56,6 +57,7 @@ class LiveUpdateDlgTest : public ::testing::Test {
     ServeBytes(kDownload + name + ".sig", ziptest::ReadFile(zip + ".sig"));
   }
 
+  ziptest::ScopedTestKey key;
   kvtest::FixtureServer server;
   ProgramFolder folder;
   Harness harness;
@@ -133,27 +135,46 @@ TEST_F(LiveUpdateDlgTest, VersionCheckFailsThenSucceeds) {
   });
 }
 
-// A download whose signature is missing installs nothing; the dialog says so
-// and stays open with its buttons as they were.
-TEST_F(LiveUpdateDlgTest, UnsignedUpdateIsRefusedAndTheDialogStays) {
-  WriteBytes(folder / "Kumovar", "old main program");
-  WriteBytes(folder / "KV.Release.txt", "1.60\r\nkv160.zip\r\nnotes\r\n");
-  ServeArchive("kv160.zip", {"--unix-exec", "Kumovar=new main program", "Updater=new updater"}, false);
-  CLiveUpdateDlg dlg;
-  harness.Run(dlg, [&] {
-    Click(dlg, CLiveUpdateDlg::IDC_UPDATE);
-    ASSERT_EQ(harness.boxes.size(), 1u);
-    EXPECT_EQ(harness.boxes[0].text, "ダウンロードした書庫の署名を確認できません");
-    EXPECT_EQ(harness.boxes[0].caption, "Update Err");
-    EXPECT_EQ(harness.boxes[0].type, (UINT)(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(Text(dlg, CLiveUpdateDlg::IDC_UPDATE), "最新バージョンに更新する");
-    EXPECT_EQ(Text(dlg, CLiveUpdateDlg::IDC_PROGRESS), "");
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(dlg.IsModalEnded());
-  });
-  EXPECT_EQ(ReadBytes(folder / "Kumovar"), "old main program");
-  EXPECT_FALSE(ziptest::Exists(folder / "Update/Kumovar"));
-  EXPECT_FALSE(ziptest::Exists(folder / "Updater"));
+// A download that cannot be verified installs nothing; the dialog says why
+// and stays open with its buttons as they were. A build given no key trusts
+// no archive, not even one signed with the tests' key.
+TEST_F(LiveUpdateDlgTest, UnverifiedUpdateIsRefusedAndTheDialogStays) {
+  struct Case {
+    const char* name;
+    bool signed_;
+    bool trustTestKey;
+    const char* error;
+  } cases[] = {
+      {"no signature", false, true, "ダウンロードした書庫の署名を確認できません"},
+      {"no key in this build", true, false, "この版には更新の署名を確認する鍵がないため、更新できません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.boxes.clear();
+    WriteBytes(folder / "Kumovar", "old main program");
+    WriteBytes(folder / "KV.Release.txt", "1.60\r\nkv160.zip\r\nnotes\r\n");
+    ServeArchive("kv160.zip", {"--unix-exec", "Kumovar=new main program", "Updater=new updater"}, c.signed_);
+    if (!c.trustTestKey) UpdateSignature::SetKeyForTest(nullptr);
+    CLiveUpdateDlg dlg;
+    harness.Run(dlg, [&] {
+      Click(dlg, CLiveUpdateDlg::IDC_UPDATE);
+      ASSERT_EQ(harness.boxes.size(), 1u);
+      // (A build given a real key refuses the tests' signature instead.)
+      EXPECT_EQ(harness.boxes[0].text, c.trustTestKey || !UpdateSignature::BuiltInKey()
+                                           ? std::string(c.error)
+                                           : std::string("ダウンロードした書庫の署名を確認できません"));
+      EXPECT_EQ(harness.boxes[0].caption, "Update Err");
+      EXPECT_EQ(harness.boxes[0].type, (UINT)(MB_OK | MB_ICONERROR));
+      EXPECT_EQ(Text(dlg, CLiveUpdateDlg::IDC_UPDATE), "最新バージョンに更新する");
+      EXPECT_EQ(Text(dlg, CLiveUpdateDlg::IDC_PROGRESS), "");
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(dlg.IsModalEnded());
+    });
+    EXPECT_EQ(ReadBytes(folder / "Kumovar"), "old main program");
+    EXPECT_FALSE(ziptest::Exists(folder / "Update/Kumovar"));
+    EXPECT_FALSE(ziptest::Exists(folder / "Update.work"));
+    EXPECT_FALSE(ziptest::Exists(folder / "Updater"));
+  }
 }
 
 // The update from the main window's menu: the signed archive is unpacked and

@@ -112,7 +112,7 @@ struct WeatherTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CWeatherTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     page->GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&page->counter);
     return *page;
   }
@@ -593,6 +593,15 @@ TEST_F(WeatherTabTest, CsvIsWrittenAndCopiedWhereTheUserChooses) {
   const std::string target = *folder / "export/weekly";
   std::filesystem::create_directory(*folder / "export");
   const std::string golden = pagestest::DataFile("Kumovar1.csv");
+  // The golden file itself: every line ends in CR LF, the overview's lines
+  // too (no CR CR LF, no bare LF, no lone CR).
+  for (size_t i = 0; i < golden.size(); ++i) {
+    if (golden[i] == '\r') {
+      EXPECT_TRUE(i + 1 < golden.size() && golden[i + 1] == '\n') << "CR at " << i;
+    } else if (golden[i] == '\n') {
+      EXPECT_TRUE(i > 0 && golden[i - 1] == '\r' && (i < 2 || golden[i - 2] != '\r')) << "LF at " << i;
+    }
+  }
   bool ended = false;
   ModalRecorder modal([&](ModalRequest& r) {
     if (r.kind == ModalKind::Dialog) {
@@ -639,8 +648,8 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
 }
 
-// The weekly page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT names a file.
+// The weekly page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT names a file.
 TEST_F(WeatherTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("WEATHER_TAB", "TabCount", "2");
@@ -652,11 +661,9 @@ TEST_F(WeatherTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CWeatherTabDlg::IDC_REGION, CWeatherTabDlg::IDC_LIST_FORECAST, CWeatherTabDlg::IDC_LIST_WEEK, CWeatherTabDlg::IDC_OVERVIEW});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ struct AnimePageTest : ::testing::Test {
     if (!host) host = std::make_unique<pagestest::Host>();
     ASSERT_TRUE(page.Create(idd, &host->Dialog()));
     page.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
   }
   // A form's list of the fixture run (every frame found) and its frames,
   // frame k of grey level 10 k.
@@ -352,7 +352,11 @@ TEST_F(AnimePageTest, FormButtonSwitchesToTheOtherFormsFrames) {
   page.OnInitDialog();
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時　2011年 4月 8日　12:00"));
   QImage shot = pagestest::Shot(page.GetWidget());
-  EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-anime.png", "PNG"));
+  pagestest::ExpectDrawn(shot, page, {CCategoryPageDlg::IDC_DATE_LABEL, CAnimeTabDlg::IDC_TIME, CAnimeTabDlg::IDC_ANIME});
+  QWidget* picture = page.Picture().GetWidget();
+  QPoint middle = picture->mapTo(page.GetWidget(), picture->rect().center());
+  EXPECT_EQ(QColor(shot.pixel(middle)), QColor(60, 60, 60)) << "frame 6 on the screen";
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_ANIME");
 }
 
 // Without the region list the region combo is simply empty, and a fetch says

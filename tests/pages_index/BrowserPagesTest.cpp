@@ -98,7 +98,7 @@ struct BrowserPageTest : ::testing::Test {
     auto page = std::make_unique<P>();
     EXPECT_TRUE(page->Create(P::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return page;
   }
   static void Click(CWnd& page, int id) { static_cast<CButton*>(page.GetDlgItem(id))->Click(); }
@@ -134,17 +134,18 @@ struct BrowserPageTest : ::testing::Test {
     EXPECT_EQ(Place(p, P::IDC_BROWSER), (std::vector<LONG>{24, 91, 701 - 48, 601 - 120}));
     EXPECT_EQ(Place(p, CCategoryPageDlg::IDC_GET_LATEST), fetch);
   }
+  // The page as the main window shows it: its date label, fetch buttons and
+  // the saved page in the browser are drawn.
   template <class P>
-  void SaveScreenshot(P& p, const char* variable) {
+  void CheckScreenshot(P& p, const char* variable) {
     g_bActivated = 1;
     host->Dialog().MoveWindow(0, 0, 760, 660);
     p.MoveWindow(0, 0, 724, 620);
     QImage shot = pagestest::Shot(p.GetWidget());
-    EXPECT_EQ(shot.width(), 724);
-    const char* path = std::getenv(variable);
-    if (path && *path) {
-      EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-    }
+    EXPECT_EQ(shot.size(), QSize(724, 620));
+    pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, P::IDC_GET_ALL,
+                                     P::IDC_BROWSER});
+    pagestest::SaveShotWhenAsked(shot, variable);
   }
 };
 
@@ -324,7 +325,8 @@ TEST_F(WarningTabTest, LayoutWaitsForTheFirstActivation) {
   CheckLayout(*p);
 }
 
-// Saved as a picture when KV_PAGES_SCREENSHOT_WARNING names a file.
+// The page with its controls drawn; saved as a picture when
+// KV_PAGES_SCREENSHOT_WARNING names a file.
 TEST_F(WarningTabTest, Screenshot) {
   folder->Ini("WARNING_TAB", "TabCount", "2");
   SetTab(1, "1", "北海道：上川地方");
@@ -332,7 +334,7 @@ TEST_F(WarningTabTest, Screenshot) {
   WriteBytes(*folder / "Warning1.00.cache.html",
              ReadBytes(pagestest::FixtureDir("warning") + "expected/Warning1.00.cache.html"));
   auto p = Open<WarningPage>();
-  SaveScreenshot(*p, "KV_PAGES_SCREENSHOT_WARNING");
+  CheckScreenshot(*p, "KV_PAGES_SCREENSHOT_WARNING");
 }
 
 // ---- the pollen page ------------------------------------------------------------------------
@@ -473,14 +475,15 @@ TEST_F(KafunTabTest, LayoutWaitsForTheFirstActivation) {
   CheckLayout(*p);
 }
 
-// Saved as a picture when KV_PAGES_SCREENSHOT_KAFUN names a file.
+// The page with its controls drawn; saved as a picture when
+// KV_PAGES_SCREENSHOT_KAFUN names a file.
 TEST_F(KafunTabTest, Screenshot) {
   folder->Ini("KAFUN_TAB", "SelectedTabIndex", "4");
   folder->Ini("KAFUN_TAB", "LastUpdate04", "20110408073006");
   WriteBytes(Saved(4), ReadBytes(pagestest::FixtureDir("kafun") + "expected/KafunDlg04.cache.html"));
   WriteBytes(*folder / "kafun/styles.css", ReadBytes(pagestest::FixtureDir("kafun") + "styles.css"));
   auto p = Open<KafunPage>();
-  SaveScreenshot(*p, "KV_PAGES_SCREENSHOT_KAFUN");
+  CheckScreenshot(*p, "KV_PAGES_SCREENSHOT_KAFUN");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ struct ShisuTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CShisuTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return *page;
   }
   void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
@@ -563,8 +563,8 @@ TEST_F(ShisuTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_SHISU names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_SHISU names a file.
 TEST_F(ShisuTabTest, Screenshot) {
   folder->Ini("SHISU_TAB", "TabCount", "2");
   SetTab(1, "0", "1", "札幌");
@@ -576,11 +576,9 @@ TEST_F(ShisuTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_SHISU");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CShisuTabDlg::IDC_PREF, CShisuTabDlg::IDC_AREA, CShisuTabDlg::IDC_LIST});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_SHISU");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ struct PicturePagesTest : ::testing::Test {
     if (!host) host = std::make_unique<pagestest::Host>();
     ASSERT_TRUE(page.Create(Page::IDD, &host->Dialog()));
     page.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
   }
   std::vector<std::string> Paths() const {
     std::vector<std::string> p;
@@ -147,10 +147,18 @@ struct PicturePagesTest : ::testing::Test {
     EXPECT_EQ(stamp.size(), 14u);
     return CString("データ取得日時　") + CSystemConf::StampToDisplay(stamp.c_str());
   }
-  // The page's screenshot, saved into the build folder for a look.
-  static void SaveShot(CWnd& page, const char* name) {
+  // The page's screenshot shows its date label drawn and, in the middle of
+  // its picture control, the picture's colour; saved as a picture when the
+  // variable KV_PAGES_SCREENSHOT_<name> names a file.
+  template <class Page>
+  static void CheckShot(Page& page, QColor picture, const std::string& name) {
     QImage shot = pagestest::Shot(page.GetWidget());
-    EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-" + name + ".png", "PNG"));
+    pagestest::ExpectDrawn(shot, page, {CCategoryPageDlg::IDC_DATE_LABEL});
+    QWidget* pic = page.GetDlgItem(Page::IDC_PICTURE)->GetWidget();
+    QPoint middle = pic->mapTo(page.GetWidget(), pic->rect().center());
+    ASSERT_TRUE(shot.rect().contains(middle));
+    EXPECT_EQ(QColor(shot.pixel(middle)).name().toStdString(), picture.name().toStdString());
+    pagestest::SaveShotWhenAsked(shot, ("KV_PAGES_SCREENSHOT_" + name).c_str());
   }
 };
 

@@ -127,7 +127,7 @@ struct PinpointTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CPinpointTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return *page;
   }
   void PutCaches(int tab) {
@@ -518,8 +518,8 @@ TEST_F(PinpointTabTest, ColumnsAndLayoutAfterTheFirstActivation) {
   EXPECT_EQ(rect(CPinpointTabDlg::IDC_WEEK_LABEL)[0], 24);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_PINPOINT names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_PINPOINT names a file.
 TEST_F(PinpointTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("PINPOINT_TAB", "Combo3Value00", "青梅市");
@@ -530,11 +530,9 @@ TEST_F(PinpointTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_PINPOINT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CPinpointTabDlg::IDC_PREF, CPinpointTabDlg::IDC_CITY, CPinpointTabDlg::IDC_LIST_HOURLY, CPinpointTabDlg::IDC_LIST_WEEK});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_PINPOINT");
 }
 
 }  // namespace

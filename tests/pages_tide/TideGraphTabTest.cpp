@@ -126,7 +126,7 @@ struct TideGraphTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CCyouipicTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return *page;
   }
   // Graphs of a tab already on disk: view v is (base + v) pixels wide.
@@ -321,8 +321,8 @@ TEST_F(TideGraphTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
 TEST_F(TideGraphTabTest, Screenshot) {
   PutGraphs(0, 300);
   folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110408073006");
@@ -331,11 +331,9 @@ TEST_F(TideGraphTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDEGRAPH");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CCyouipicTabDlg::IDC_POINT, CCyouipicTabDlg::IDC_PICTURE, CCyouipicTabDlg::IDC_TODAY});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_TIDEGRAPH");
 }
 
 }  // namespace

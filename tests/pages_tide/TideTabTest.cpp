@@ -118,7 +118,7 @@ struct TideTabTest : ::testing::Test {
     page = std::make_unique<RecordingPage>();
     EXPECT_TRUE(page->Create(CCyosekiTabDlg::IDD, &host->Dialog()));
     page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget(), kvtest::kGuardMs));
     return *page;
   }
   void PutFixtureCache() {
@@ -535,8 +535,8 @@ TEST_F(TideTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCyosekiTabDlg::IDC_LIST), (std::vector<LONG>{12, 75, 701 - 24, 601 - 86}));
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDE names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_TIDE names a file.
 TEST_F(TideTabTest, Screenshot) {
   PutFixtureCache();
   folder->Ini("CYOSEKI_TAB", "ComboIndex", "178");
@@ -546,11 +546,9 @@ TEST_F(TideTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDE");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CCyosekiTabDlg::IDC_PORT, CCyosekiTabDlg::IDC_LIST, CCyosekiTabDlg::IDC_DATUM});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_TIDE");
 }
 
 }  // namespace

@@ -189,15 +189,30 @@ bool FixtureServer::Start(const std::string& addr, uint16_t port) {
     m_listen = -1;
     return false;
   }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = false;
+  }
   m_running = true;
   m_acceptThread = std::thread(&FixtureServer::AcceptLoop, this);
   AddPacer(this);
   return true;
 }
 
+void FixtureServer::Release() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_releases;
+  m_released.notify_all();
+}
+
 void FixtureServer::Stop() {
   if (!m_running) return;
   RemovePacer(this);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+    m_released.notify_all();
+  }
   m_running = false;
   // Closing the write end makes the read end readable for every poller.
   close(m_wake[1]);
@@ -267,7 +282,7 @@ bool FixtureServer::ReadRequest(int fd, RecordedRequest* req) {
     if (data.size() > (1u << 20)) return false;
     pollfd p[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
     SetPhase(fd, Phase::Reading);
-    int n = poll(p, 2, 10000);
+    int n = poll(p, 2, 120000);  // a guard against a client that never sends
     SetPhase(fd, Phase::Working);
     if (n <= 0 || p[1].revents) return false;
     ssize_t got = recv(fd, buf, sizeof buf, 0);
@@ -338,7 +353,8 @@ std::string FixtureServer::BuildReply(const RecordedRequest& req, const Fixture&
   if (f.contentLength) reply += "Content-Length: " + std::to_string(f.body.size()) + "\r\n";
   reply += "\r\n";
   reply += f.body;
-  bool cut = f.fault == Fault::Stall || f.fault == Fault::CloseEarly || f.fault == Fault::Reset;
+  bool cut = f.fault == Fault::Stall || f.fault == Fault::CloseEarly || f.fault == Fault::Reset ||
+             f.fault == Fault::Hold;
   *limit = cut ? std::min(f.faultAfter, reply.size()) : reply.size();
   return reply;
 }
@@ -416,8 +432,10 @@ void FixtureServer::Handle(int fd) {
     Fixture f;
     std::function<void(const RecordedRequest&)> observer;
     bool found;
+    unsigned held;  // a Release from the moment the request is recorded frees it
     {
       std::lock_guard<std::mutex> lock(m_mutex);
+      held = m_releases;
       m_requests.push_back(req);
       observer = m_observer;
       found = FindRoute(req, &f);
@@ -431,6 +449,16 @@ void FixtureServer::Handle(int fd) {
     if (f.fault == Fault::Stall) {
       SetPhase(fd, Phase::Holding);
       WaitForStop();
+    } else if (f.fault == Fault::Hold) {
+      SetPhase(fd, Phase::Holding);
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_released.wait(lock, [&] { return m_releases != held || m_stopping; });
+      bool go = !m_stopping;
+      lock.unlock();
+      if (go) {
+        SetPhase(fd, Phase::Writing);
+        SendAll(fd, reply.data() + limit, reply.size() - limit);
+      }
     } else if (f.fault == Fault::Reset) {
       // A close with a zero linger time sends RST instead of FIN.
       linger lg = {1, 0};
@@ -477,8 +505,8 @@ bool FixtureServer::ServeFile(const std::string& host, const std::string& path, 
 // are skipped:
 //   host  path  encoding  length|nolength  file  [fault [bytes]]
 // host "*" matches any host; encoding utf-8, euc-jp, shift_jis or bytes;
-// fault none, 404, 407, close, stall or reset, with the bytes sent before
-// a close, stall or reset (default 0).
+// fault none, 404, 407, close, stall, hold or reset, with the bytes sent
+// before a close, stall, hold or reset (default 0).
 bool FixtureServer::LoadRoutes(const std::string& routesFile, std::string* error) {
   std::ifstream in(routesFile);
   if (!in) {
@@ -513,6 +541,7 @@ bool FixtureServer::LoadRoutes(const std::string& routesFile, std::string* error
     else if (faultName == "407") fault = Fault::ProxyAuth;
     else if (faultName == "close") fault = Fault::CloseEarly;
     else if (faultName == "stall") fault = Fault::Stall;
+    else if (faultName == "hold") fault = Fault::Hold;
     else if (faultName == "reset") fault = Fault::Reset;
     else return fail("unknown fault " + faultName);
     try {

@@ -38,6 +38,7 @@ enum class Fault {
   ProxyAuth,   // "407" challenge until the request carries the proxy credentials
   CloseEarly,  // send `faultAfter` bytes of the reply, then close
   Stall,       // send `faultAfter` bytes of the reply, then hold the connection until Stop
+  Hold,        // send `faultAfter` bytes of the reply, then wait for Release: the rest follows
   Reset,       // send `faultAfter` bytes of the reply, then reset the connection
 };
 
@@ -98,6 +99,9 @@ class FixtureServer : public Pacer {
   // Every routes.txt directly under `folder` or in its sub-folders (one level).
   bool LoadFixtureTree(const std::string& folder, std::string* error);
   void SetFault(const std::string& host, const std::string& path, Fault fault, size_t after = 0);
+  // Every reply held (Fault::Hold) now goes on with its remaining bytes and
+  // closes; replies that arrive later are held again.
+  void Release();
   // The credentials a ProxyAuth route accepts; empty user: none (an endless challenge).
   void SetProxyCredentials(const std::string& user, const std::string& password);
 
@@ -116,7 +120,7 @@ class FixtureServer : public Pacer {
     Reading,   // waiting for request bytes: busy once some are readable
     Writing,   // sending: busy while the socket takes more
     Draining,  // reply and FIN sent: busy until the client's kernel has them
-    Holding,   // a stall until Stop: settled once what it sent has arrived
+    Holding,   // a stall until Stop, a held reply until Release: settled once what it sent has arrived
   };
   struct Connection {
     int fd;
@@ -148,6 +152,9 @@ class FixtureServer : public Pacer {
   std::vector<Connection> m_conns;  // open connections, each served by a detached thread
   std::vector<int> m_resets;        // client ports of resets not yet taken in by the client
   std::condition_variable m_idle;
+  unsigned m_releases = 0;  // count of Release calls
+  bool m_stopping = false;
+  std::condition_variable m_released;
 };
 
 }  // namespace kvtest

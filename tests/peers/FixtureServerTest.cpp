@@ -224,6 +224,29 @@ TEST_F(FixtureServerTest, NotFoundCloseEarlyResetAndStall) {
   EXPECT_EQ(full.substr(0, 5), late);
 }
 
+// A held reply goes on when the test releases it; one held at Stop ends.
+TEST_F(FixtureServerTest, HeldReplyGoesOnAtRelease) {
+  server.ServeText("*", "/p", "0123456789", PageEncoding::Utf8);
+  const std::string get = "GET /p HTTP/1.0\r\n\r\n";
+  std::string full = Exchange(server.Port(), get);
+  server.SetFault("*", "/p", Fault::Hold, 5);
+  for (bool release : {true, false}) {
+    SCOPED_TRACE(release ? "released" : "stopped");
+    size_t before = server.RequestCount();
+    bool closed = false;
+    std::string got;
+    std::thread client([&] { got = Exchange(server.Port(), get, &closed); });
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return server.RequestCount() > before; }));
+    if (release)
+      server.Release();
+    else
+      server.Stop();
+    client.join();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(release ? full : full.substr(0, 5), got);
+  }
+}
+
 class TempDir {
  public:
   TempDir() {

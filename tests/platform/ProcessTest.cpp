@@ -14,6 +14,7 @@
 #include "RemoteMsg.h"
 #include "RuntimeFolder.h"
 #include "WinError.h"
+#include "Wait.h"
 #include "WinMsg.h"
 
 using kvtest::ChildProcess;
@@ -84,6 +85,51 @@ TEST_F(ProcessTest, MutexRefusedToSecondProcessAndFreedWhenHolderIsKilled) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// OpenMutex tells a held name from a free one, in another process or this
+// one, and a name whose holder was killed is free again.
+TEST_F(ProcessTest, OpenMutexSeesWhetherANameIsHeld) {
+  auto held = [](const char* name) {
+    HANDLE h = OpenMutex(SYNCHRONIZE, FALSE, name);
+    DWORD error = GetLastError();
+    if (h) CloseHandle(h);
+    EXPECT_EQ(error, h ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    return h != nullptr;
+  };
+  EXPECT_FALSE(held("KVtimer")) << "never held: no lock file";
+  {
+    ChildProcess holder({KV_PLATFORM_HELPER, "hold-mutex", "KVtimer"});
+    ASSERT_EQ(holder.ReadLine(), "held");
+    EXPECT_TRUE(held("KVtimer"));
+    EXPECT_FALSE(held("Kumovar"));
+    holder.Kill();
+    EXPECT_EQ(holder.Wait(), 128 + SIGKILL);
+  }
+  EXPECT_FALSE(held("KVtimer")) << "freed by the holder's death";
+  HANDLE own = CreateMutex(nullptr, TRUE, "KVtimer");
+  ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_TRUE(held("KVtimer")) << "held by this process";
+  CloseHandle(own);
+  EXPECT_FALSE(held("KVtimer"));
+}
+
+// Looking never takes the lock: while another process looks at the name
+// over and over, every CreateMutex of this process gets it. A look that took
+// the lock for a moment would make some of these starts end as a second
+// instance.
+TEST_F(ProcessTest, LookingAtAMutexNeverMakesAStartFail) {
+  ChildProcess prober({KV_PLATFORM_HELPER, "probe-mutex", "KVtimer", "20000"});
+  ASSERT_EQ(prober.ReadLine(), "probing");
+  int refused = 0;
+  do {
+    HANDLE h = CreateMutex(nullptr, TRUE, "KVtimer");
+    ASSERT_NE(h, nullptr);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) ++refused;
+    CloseHandle(h);
+  } while (prober.Running());
+  EXPECT_EQ(prober.Wait(), 0);
+  EXPECT_EQ(refused, 0);
+}
+
 TEST_F(ProcessTest, RuntimeFolderMustBePrivate) {
   std::string folder = kv::RuntimeFolder();
   ASSERT_FALSE(folder.empty());
@@ -138,14 +184,14 @@ TEST_F(ProcessTest, ListenerRefusesOtherUsers) {
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);  // it did connect and send
   pollfd p{fd, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  ASSERT_EQ(poll(&p, 1, kvtest::kGuardMs), 1);
   EXPECT_EQ(kv::HandleRemoteMessages(fd), 0);
   kv::PumpPostedMessages();
   EXPECT_EQ(got, 0);
 
   // The same record from this user is delivered.
   ASSERT_TRUE(SendRaw(path, (uint32_t)kv::HandleToLong(hwnd), UM_ACTIVATE_MAIN));
-  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  ASSERT_EQ(poll(&p, 1, kvtest::kGuardMs), 1);
   EXPECT_EQ(kv::HandleRemoteMessages(fd), 1);
   kv::PumpPostedMessages();
   EXPECT_EQ(got, 1);

@@ -43,6 +43,9 @@ class ProgramProcess {
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
   bool Started() const { return m_pid > 0; }
+  void Signal(int sig) {
+    if (m_pid > 0 && !m_done) kill(m_pid, sig);
+  }
   // Exit status once it has ended; -1 when it still runs after `ms` (give a
   // time only to see that it keeps running).
   int Wait(int ms = kGuardMs) {

@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   size_t nameLen = data[0] < size - 1 ? data[0] : size - 1;
   CString path;
-  bool folder = false;
-  if (CUnzip::SafeEntryPath(CString((const char*)data + 1, (int)nameLen), &path, &folder)) CheckPath(path);
+  if (CUnzip::Classify(CString((const char*)data + 1, (int)nameLen), &path) == CUnzip::EntryKind::File) CheckPath(path);
 
   const fs::path root = Sentinel();
   const fs::path archive = root / "a.zip", dest = root / "Update";

@@ -2,6 +2,8 @@
 //   listen               prints "handle N", then "got M" for every message
 //                        delivered to its target; ends at WM_CLOSE
 //   hold-mutex NAME      prints "held" or "exists" and waits to be killed
+//   probe-mutex NAME N   prints "probing", looks at the mutex N times
+//                        (OpenMutex) and exits with 0 when every look worked
 //   wait                 prints "waiting" and waits to be killed
 //   ini-writer FILE ID N writes keys ID_000 to ID_(N-1) into section S of FILE
 //   echo-args FILE ...   writes its folder and each argument on a line of FILE
@@ -51,6 +53,20 @@ int HoldMutex(const char* name) {
   for (;;) pause();
 }
 
+int ProbeMutex(const char* name, int n) {
+  std::printf("probing\n");
+  std::fflush(stdout);
+  for (int i = 0; i < n; ++i) {
+    HANDLE h = OpenMutex(SYNCHRONIZE, FALSE, name);
+    if (h) {
+      CloseHandle(h);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      return 4;
+    }
+  }
+  return 0;
+}
+
 int IniWriter(const char* file, const char* id, int n) {
   for (int i = 0; i < n; ++i) {
     char key[64], value[96];
@@ -78,6 +94,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "echo-args") == 0) return EchoArgs(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "listen") == 0) return Listen();
   if (argc >= 3 && std::strcmp(argv[1], "hold-mutex") == 0) return HoldMutex(argv[2]);
+  if (argc >= 4 && std::strcmp(argv[1], "probe-mutex") == 0) return ProbeMutex(argv[2], std::atoi(argv[3]));
   if (argc >= 2 && std::strcmp(argv[1], "wait") == 0) {
     std::printf("waiting\n");
     std::fflush(stdout);

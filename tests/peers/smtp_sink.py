@@ -1,6 +1,7 @@
-"""SMTP server for the mail tests: aiosmtpd on 127.0.0.1 with an ephemeral
-port (printed on the first line of stdout). Each message received is written
-to FOLDER/N.eml as received, with its envelope in FOLDER/N.env."""
+"""SMTP server for the mail tests: aiosmtpd on 127.0.0.1 at PORT (0 or none:
+one it picks), which it prints on the first line of stdout once it listens.
+Each message received is written to FOLDER/N.eml as received, with its
+envelope in FOLDER/N.env, before the data is answered."""
 import asyncio
 import json
 import os
@@ -25,13 +26,13 @@ class Sink:
         return "250 OK"
 
 
-async def main(folder):
+async def main(folder, port):
     sink = Sink(folder)
     loop = asyncio.get_running_loop()
-    server = await loop.create_server(lambda: SMTP(sink), "127.0.0.1", 0)
+    server = await loop.create_server(lambda: SMTP(sink), "127.0.0.1", port)
     print(server.sockets[0].getsockname()[1], flush=True)
     await server.serve_forever()
 
 
 if __name__ == "__main__":
-    asyncio.run(main(sys.argv[1]))
+    asyncio.run(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0))

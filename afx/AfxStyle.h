@@ -1,0 +1,15 @@
+// The look of the dialog layer's widgets: Qt's Fusion style with the
+// platform's metrics where the templates' sizes depend on them: a check box
+// or radio button is a 13 px mark with its text 4 px after it, so their
+// texts get the room the templates were made for.
+#pragma once
+#include <QProxyStyle>
+
+class AfxStyle : public QProxyStyle {
+ public:
+  static constexpr int kIndicator = 13;
+  static constexpr int kLabelSpacing = 4;
+
+  AfxStyle();
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
+};
