@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -230,18 +233,10 @@ class CommitTest : public ::testing::Test {
     c.prepare(*folder);
   }
   // Each run on a clock of its own from 07:30:06 on 8 April 2011 (Japan
-  // time), so the radar frames and tide graphs sought are those served: the
-  // paced clock in this process, whose peer is the fixture server; in a
-  // child process (which has no server of its own to pace by) a clock whose
-  // time moves by its sleeps alone.
+  // time), so the radar frames and tide graphs sought are those served; the
+  // paced clock, whose peer is the fixture server.
   BOOL Run(const Category& c, bool kvtimer = false) {
     kvtest::ScopedPacedClock clock;
-    CCommProc proc;
-    return c.run(proc, kvtimer);
-  }
-  static BOOL RunInChild(const Category& c, bool kvtimer) {
-    SleepClock clock;
-    kv::ScopedClock use(&clock);
     CCommProc proc;
     return c.run(proc, kvtimer);
   }
@@ -307,8 +302,8 @@ TEST_F(CommitTest, EachFileFailingInTurnLeavesTheWholeOldSet) {
   }
 }
 
-// One byte through a pipe, each way: a child stops in its commit until the
-// test lets it go on.
+// One byte through a pipe each way: a child stops in its commit until the
+// test lets it go on. The pipes are inherited by the child processes.
 struct Gate {
   int toTest[2] = {-1, -1}, toChild[2] = {-1, -1};
   Gate() {
@@ -316,11 +311,6 @@ struct Gate {
   }
   ~Gate() {
     for (int fd : {toTest[0], toTest[1], toChild[0], toChild[1]}) close(fd);
-  }
-  // In the child: says it has stopped and waits.
-  void Stop() {
-    char b = 's';
-    if (write(toTest[1], &b, 1) != 1 || read(toChild[0], &b, 1) != 1) _exit(90);
   }
   bool WaitStopped() {
     char b;
@@ -331,6 +321,71 @@ struct Gate {
     if (write(toChild[1], &b, 1) != 1) ADD_FAILURE() << "child gone";
   }
 };
+
+// The child processes of the two-programs test are this program started
+// again (a fork of a process with the server's threads could inherit a lock
+// held by one of them). KV_COMMIT_CHILD says what to do:
+// "<category> <kvtimer 0|1> <files of the set> <stop fd> <go fd> <marks fd> <program folder>".
+// The run stops before the last file of its set replaces the old one, with
+// the others already in place; KVtimer's marks each of its files with a
+// trailing "K" as it goes into place (so its set differs from the main
+// program's) and reports them, one a line.
+class CommitChild : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* spec = std::getenv("KV_COMMIT_CHILD");
+    if (!spec) return;
+    size_t category = 0, files = 0;
+    int kvtimer = 0, stopFd = -1, goFd = -1, marksFd = -1;
+    char folder[4096] = "";
+    if (sscanf(spec, "%zu %d %zu %d %d %d %4095[^\n]", &category, &kvtimer, &files, &stopFd, &goFd, &marksFd,
+               folder) != 7 ||
+        category >= Categories().size())
+      _exit(92);
+    kv::SetProgramFolderForTest(folder);
+    size_t replaced = 0;
+    std::string marked;
+    CCacheSet::SetFaultForTest([&](CCacheSet::Step step, const CString& path) {
+      if (step != CCacheSet::kReplace) return FALSE;
+      const std::string target = path.GetString();
+      if (kvtimer && fs::is_regular_file(target + ".auto.part")) {
+        WriteBytes(target + ".auto.part", ReadBytes(target + ".auto.part") + "K");
+        marked += target + "\n";
+      } else if (kvtimer && fs::is_directory(target + ".auto.new")) {
+        WriteBytes(target + ".auto.new/K", "K");
+        marked += target + "/K\n";
+      }
+      char b = 's';
+      if (++replaced == files && (write(stopFd, &b, 1) != 1 || read(goFd, &b, 1) != 1)) _exit(90);
+      return FALSE;
+    });
+    SleepClock clock;
+    kv::ScopedClock use(&clock);
+    CCommProc proc;
+    const bool ok = Categories()[category].run(proc, kvtimer != 0);
+    if (write(marksFd, marked.data(), marked.size()) != (ssize_t)marked.size()) _exit(91);
+    _exit(ok ? 0 : 1);
+  }
+};
+const auto* const g_commitChild = ::testing::AddGlobalTestEnvironment(new CommitChild);
+
+// Starts this program again as a child of the two-programs test.
+pid_t StartChild(size_t category, bool kvtimer, size_t files, const Gate& gate, int marksFd,
+                 const std::string& folder) {
+  char spec[4200];
+  snprintf(spec, sizeof spec, "KV_COMMIT_CHILD=%zu %d %zu %d %d %d %s", category, kvtimer ? 1 : 0, files,
+           gate.toTest[1], gate.toChild[0], marksFd, folder.c_str());
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(spec);
+  env.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=CommitTest.MainProgramAndKVtimerAtOnceNeverShowAMix";
+  char* argv[] = {&self[0], &filter[0], nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
+  return pid;
+}
 
 // Which runs a reading of the set can belong to: "old", "main" (the main
 // program's run) or "kvtimer" (KVtimer's, each of whose files the test
@@ -353,7 +408,8 @@ std::set<std::string> Runs(const Contents& read, const Contents& old, const Cont
 }
 
 TEST_F(CommitTest, MainProgramAndKVtimerAtOnceNeverShowAMix) {
-  for (const Category& c : Categories()) {
+  for (size_t index = 0; index < Categories().size(); ++index) {
+    const Category& c = Categories()[index];
     if (!c.kvtimerToo) continue;
     SCOPED_TRACE(c.name);
     NewFolder(c);
@@ -363,20 +419,12 @@ TEST_F(CommitTest, MainProgramAndKVtimerAtOnceNeverShowAMix) {
     const Contents old = SeedOld(set);
     const std::string programFolder = folder->Path();
 
-    // The main program: stops before the last file of its set replaces the
-    // old one, its other files already in place.
+    // The main program stops in the middle of its commit.
     Gate mainGate, kvtimerGate;
     int marks[2];
     ASSERT_EQ(0, pipe(marks));
-    pid_t mainPid = fork();
-    if (mainPid == 0) {
-      size_t replaced = 0;
-      CCacheSet::SetFaultForTest([&](CCacheSet::Step step, const CString&) {
-        if (step == CCacheSet::kReplace && ++replaced == set.size()) mainGate.Stop();
-        return FALSE;
-      });
-      _exit(RunInChild(c, false) ? 0 : 1);
-    }
+    pid_t mainPid = StartChild(index, false, set.size(), mainGate, marks[1], programFolder);
+    ASSERT_GT(mainPid, 0);
     ASSERT_TRUE(mainGate.WaitStopped());
     EXPECT_FALSE(kv::FolderLock::Available(programFolder.c_str(), kv::FolderLock::kShared))
         << "a commit holds the folder";
@@ -387,29 +435,9 @@ TEST_F(CommitTest, MainProgramAndKVtimerAtOnceNeverShowAMix) {
       firstRead = Read(set);
     });
 
-    // KVtimer: marks each of its files as it goes into place (so its set
-    // differs from the main program's), and stops at its last file too.
-    pid_t kvtimerPid = fork();
-    if (kvtimerPid == 0) {
-      size_t replaced = 0;
-      std::string marked;
-      CCacheSet::SetFaultForTest([&](CCacheSet::Step step, const CString& path) {
-        if (step != CCacheSet::kReplace) return FALSE;
-        const std::string target = path.GetString();
-        if (fs::is_regular_file(target + ".auto.part")) {
-          WriteBytes(target + ".auto.part", ReadBytes(target + ".auto.part") + "K");
-          marked += target + "\n";
-        } else if (fs::is_directory(target + ".auto.new")) {
-          WriteBytes(target + ".auto.new/K", "K");
-          marked += target + "/K\n";
-        }
-        if (++replaced == set.size()) kvtimerGate.Stop();
-        return FALSE;
-      });
-      const bool ok = RunInChild(c, true);
-      if (write(marks[1], marked.data(), marked.size()) != (ssize_t)marked.size()) _exit(91);
-      _exit(ok ? 0 : 1);
-    }
+    // KVtimer runs the same category meanwhile and stops in its commit too.
+    pid_t kvtimerPid = StartChild(index, true, set.size(), kvtimerGate, marks[1], programFolder);
+    ASSERT_GT(kvtimerPid, 0);
     close(marks[1]);
     mainGate.Go();
     int status = 0;
