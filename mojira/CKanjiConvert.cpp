@@ -194,8 +194,11 @@ inline int CopyBlock(const uchar* s, uchar* d, char low, char but1, char but2) {
 // is set.
 inline __m128i ByteMask(unsigned m) {
   const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-  __m128i b = _mm_set_epi64x(static_cast<long long>(((m >> 8) & 0xFF) * 0x0101010101010101ull),
-                             static_cast<long long>((m & 0xFF) * 0x0101010101010101ull));
+  // The low byte of m into bytes 0..7, the high byte into bytes 8..15.
+  __m128i b = _mm_cvtsi32_si128(static_cast<int>(m));
+  b = _mm_unpacklo_epi8(b, b);
+  b = _mm_unpacklo_epi16(b, b);
+  b = _mm_unpacklo_epi32(b, b);
   return _mm_cmpeq_epi8(_mm_and_si128(b, bits), bits);
 }
 
@@ -235,7 +238,8 @@ inline int EucSjisMixed(const uchar* s, uchar* d, char lf) {
   __m128i odd = _mm_cmpeq_epi8(_mm_and_si128(_mm_slli_si128(j, 1), K8(1)), K8(1));
   __m128i oddCell = _mm_sub_epi8(_mm_add_epi8(j, K8(0x1F)), _mm_cmpgt_epi8(j, K8(0x5F)));
   __m128i second = Select(odd, oddCell, _mm_add_epi8(j, K8(0x7E)));
-  __m128i out = Select(ByteMask(leads), first, Select(ByteMask(leads << 1), second, v));
+  __m128i firsts = ByteMask(leads);
+  __m128i out = Select(firsts, first, Select(_mm_slli_si128(firsts, 1), second, v));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
   return k;
 }
@@ -263,8 +267,9 @@ inline int SjisEucMixed(const uchar* s, uchar* d) {
   __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
   __m128i cell = Select(_mm_cmpgt_epi8(x, K8(0x1E)), _mm_sub_epi8(v, K8(0x7E)),
                         Select(high, _mm_sub_epi8(v, K8(0x20)), _mm_sub_epi8(v, K8(0x1F))));
-  __m128i out = Select(ByteMask(leads), first, Select(ByteMask(leads << 1), cell, v));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(out, Select(ByteMask(pairs), K8(0x80), _mm_setzero_si128())));
+  __m128i firsts = ByteMask(leads), seconds = _mm_slli_si128(firsts, 1);
+  __m128i out = Select(firsts, first, Select(seconds, cell, v));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(out, _mm_and_si128(_mm_or_si128(firsts, seconds), K8(0x80))));
   return k;
 }
 
@@ -785,51 +790,24 @@ bool J2X(const char*& src, const char* end, char*& dst, bool kanaZen, std::uint3
 // ---------------------------------------------------------------------------
 // Single-character converters: the arithmetic of JIS X 0208.
 
-void CKanji::jis2euc(const char*& src, char*& dst) {
-  dst[0] = static_cast<char>(U(src[0]) | 0x80);
-  dst[1] = static_cast<char>(U(src[1]) | 0x80);
+namespace {
+// Writes one converted pair and moves both positions past it.
+inline void Emit(const char*& src, char*& dst, Pair p) {
+  dst[0] = static_cast<char>(p.c1);
+  dst[1] = static_cast<char>(p.c2);
   src += 2;
   dst += 2;
 }
+inline Pair At(const char* p, uchar mask = 0xFF) { return Pair{static_cast<uchar>(U(p[0]) & mask), static_cast<uchar>(U(p[1]) & mask)}; }
+inline Pair High(Pair p) { return Pair{static_cast<uchar>(p.c1 | 0x80), static_cast<uchar>(p.c2 | 0x80)}; }
+}  // namespace
 
-void CKanji::euc2jis(const char*& src, char*& dst) {
-  dst[0] = static_cast<char>(U(src[0]) & 0x7F);
-  dst[1] = static_cast<char>(U(src[1]) & 0x7F);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::jis2sjis(const char*& src, char*& dst) {
-  Pair s = JisToSjis(Pair{U(src[0]), U(src[1])});
-  dst[0] = static_cast<char>(s.c1);
-  dst[1] = static_cast<char>(s.c2);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::sjis2jis(const char*& src, char*& dst) {
-  Pair j = SjisToJis(Pair{U(src[0]), U(src[1])});
-  dst[0] = static_cast<char>(j.c1);
-  dst[1] = static_cast<char>(j.c2);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::euc2sjis(const char*& src, char*& dst) {
-  Pair s = JisToSjis(Pair{static_cast<uchar>(U(src[0]) & 0x7F), static_cast<uchar>(U(src[1]) & 0x7F)});
-  dst[0] = static_cast<char>(s.c1);
-  dst[1] = static_cast<char>(s.c2);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::sjis2euc(const char*& src, char*& dst) {
-  Pair j = SjisToJis(Pair{U(src[0]), U(src[1])});
-  dst[0] = static_cast<char>(j.c1 | 0x80);
-  dst[1] = static_cast<char>(j.c2 | 0x80);
-  src += 2;
-  dst += 2;
-}
+void CKanji::jis2euc(const char*& src, char*& dst) { Emit(src, dst, High(At(src))); }
+void CKanji::euc2jis(const char*& src, char*& dst) { Emit(src, dst, At(src, 0x7F)); }
+void CKanji::jis2sjis(const char*& src, char*& dst) { Emit(src, dst, JisToSjis(At(src))); }
+void CKanji::sjis2jis(const char*& src, char*& dst) { Emit(src, dst, SjisToJis(At(src))); }
+void CKanji::euc2sjis(const char*& src, char*& dst) { Emit(src, dst, JisToSjis(At(src, 0x7F))); }
+void CKanji::sjis2euc(const char*& src, char*& dst) { Emit(src, dst, High(SjisToJis(At(src)))); }
 
 // ---------------------------------------------------------------------------
 // Stream converters.
@@ -999,14 +977,7 @@ const char* CKanji::operator<<(const CKanji& other) {
 
 CKanji& CKanji::operator=(const CKanji& other) {
   if (&other == this) return *this;
-  Clear();
-  eModeIn = other.eModeIn;
-  eModeOut = other.eModeOut;
-  dwStep = other.dwStep;
-  bLearn = other.bLearn;
-  bKanaZen = other.bKanaZen;
-  bAddCR = other.bAddCR;
-  bKanaShift = other.bKanaShift;
+  CopyConf(other);
   eShift = SHIFT_ASCII;
   operator<<(other);
   return *this;
