@@ -2,12 +2,13 @@
 // built on it, and the byte-stream converters between Shift_JIS, EUC-JP and
 // JIS.
 //
-// The converters are table-driven: a pair is converted by table look-ups,
-// and a run of pairs by blocks of eight or four pairs at once (SSE2 where
-// the machine has it). Every converter keeps the budget rule of the
-// interface exactly: it stops before a character when the write position has
-// reached the end of the budget less its reserve (the most one step may
-// write); a block runs only where each of its pairs would have run.
+// The converters are table-driven: one look-up classes the byte at the
+// source position, look-ups give the bytes of a converted pair, and a run is
+// taken 16 bytes at a time (SSE2, which every x86-64 machine has). Every
+// converter keeps the budget rule of the interface exactly: it stops before
+// a character when the write position has reached the end of the budget less
+// its reserve (the most one step may write); a block runs only where each of
+// its characters would have had room.
 #include "CKanji.h"
 
 #include <array>
@@ -96,8 +97,9 @@ inline void Put3(uchar*& d, const char* seq) {
   d += 3;
 }
 
-const char kToKanji[] = {0x1B, 0x24, 0x42, 0};
-const char kToAscii[] = {0x1B, 0x28, 0x42, 0};
+// The escape sequences written: ESC $ B and ESC ( B.
+const char* const& kToKanji = CKanji::pcKnjiIn;
+const char* const& kToAscii = CKanji::pcAsciiIn;
 // 〓, written in seven-bit JIS for an EUC-JP byte that has no place there.
 const unsigned char kGeta[2] = {0x22, 0x2E};
 
@@ -155,11 +157,14 @@ inline int PairBlock(const uchar* s, uchar* d) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   __m128i c1 = _mm_and_si128(v, K16(0x00FF));
   __m128i c2 = _mm_srli_epi16(v, 8);
+  // Both bytes of a pair lie in one range in EUC-JP and in JIS, so those are
+  // tested byte by byte on the block as loaded.
   __m128i valid;
   if (B == Block::kEucToSjis || B == Block::kEucToJis) {
-    valid = _mm_and_si128(Range16(c1, 0xA1, 0xFE), Range16(c2, 0xA1, 0xFE));
+    __m128i x = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    valid = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7F)));
   } else if (B == Block::kJisToSjis || B == Block::kJisToEuc) {
-    valid = _mm_and_si128(Range16(c1, 0x21, 0x7E), Range16(c2, 0x21, 0x7E));
+    valid = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
   } else {
     __m128i lead = _mm_or_si128(Range16(c1, 0x81, 0x9F), Range16(c1, 0xE0, 0xEF));
     __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi16(c2, K16(0x7F)), Range16(c2, 0x40, 0xFC));
@@ -730,12 +735,9 @@ bool J2X(const char*& src, const char* end, char*& dst, bool kanaZen, std::uint3
     switch (cls) {
       case kLead:
         if (state == CKanji::SHIFT_KANJI) {
-          if (e - s >= 16 && Room(d + 16, blockStop)) {
-            int n = PairBlock<toEuc ? Block::kJisToEuc : Block::kJisToSjis>(s, d);
-            s += n;
-            d += n;
-            if (n) continue;
-          }
+          const uchar* from = s;
+          PairRun<toEuc ? Block::kJisToEuc : Block::kJisToSjis>(s, e, d, blockStop);
+          if (s != from) continue;
           if (!JisByte(s[1])) break;
           if (toEuc) {
             d[0] = c | 0x80;
