@@ -725,6 +725,9 @@ bool J2X(const char*& src, const char* end, char*& dst, bool kanaZen, std::uint3
     uchar cls = kClass.jis[c];
     if (cls == kShift) {
       state = ReadShifts(s, state);
+      // The run after the escape, at once: most escapes start one.
+      if (state == CKanji::SHIFT_KANJI) PairRun<toEuc ? Block::kJisToEuc : Block::kJisToSjis>(s, e, d, blockStop);
+      else if (state == CKanji::SHIFT_ASCII) CopyRun(s, e, d, blockStop, 0x10, kEsc, 0);
       continue;
     }
     if (cls == kEnd) {
