@@ -12,6 +12,7 @@
 #include "FixtureServer.h"
 #include "OptDlgTestUtil.h"
 #include "Peers.h"
+#include "Wait.h"
 
 using namespace optdlgtest;
 using kvtest::Fault;
@@ -123,7 +124,7 @@ TEST_F(ProxyDlgTest, InvalidPortKeepsTheFocus) {
   harness.Run(dlg, [&] {
     QWidget* window = dlg.GetWidget();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kvtest::kGuardMs));
     QLineEdit* port = Line(dlg, CProxyDlg::IDC_PORT);
     QLineEdit* user = Line(dlg, CProxyDlg::IDC_USER);
     QLineEdit* server = Line(dlg, CProxyDlg::IDC_SERVER);

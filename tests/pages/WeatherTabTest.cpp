@@ -21,7 +21,7 @@
 #include "CWeatherTabDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class PaintCounter : public QObject {
 };
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CWeatherTabDlg {
+class RecordingPage : public pagestest::Shows<CWeatherTabDlg> {
  public:
   struct Seen {
     WPARAM code;
@@ -64,11 +64,6 @@ class RecordingPage : public CWeatherTabDlg {
     }
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
 };
 
 std::string Nn(const char* stem, int tab) {
@@ -77,43 +72,17 @@ std::string Nn(const char* stem, int tab) {
   return buf;
 }
 
-struct WeatherTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct WeatherTabTest : pagestest::PageTestOf<RecordingPage> {
+  WeatherTabTest() : PageTestOf("weekly", {"WeatherTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("weekly") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "WeatherTabAddress", kHost);
+    PageTestOf::SetUp();
     folder->Ini("WEATHER_TAB", "ComboIndex00", "10");
     WriteBytes(*folder / "WeatherDlg.cache", WeeklyExpected("WeatherDlg.cache"));
   }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
   RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CWeatherTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    page->GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&page->counter);
-    return *page;
+    RecordingPage& p = PageTestOf::Open();
+    p.GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&p.counter);
+    return p;
   }
   // The fixture caches as tab `tab`'s.
   void PutCaches(int tab) {
@@ -122,12 +91,6 @@ struct WeatherTabTest : ::testing::Test {
       snprintf(name, sizeof name, "Weather%d.%02d.cache", f, tab);
       WriteBytes(*folder / name, WeeklyExpected(std::string("Weather") + std::to_string(f) + ".00.cache"));
     }
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  std::vector<std::string> Paths() const {
-    std::vector<std::string> p;
-    for (const auto& r : server.Requests()) p.push_back(r.path);
-    return p;
   }
   static CString Thousands(size_t n) { return CCategoryPageDlg::Thousands((long long)n); }
 };
@@ -401,8 +364,7 @@ TEST_F(WeatherTabTest, ColumnWidthsAreKeptWithTheIconColumnAt20) {
   EXPECT_EQ(stored("List1ColumnWidth", 3)[0], "20");
 
   // The next start builds the columns with the stored widths.
-  page.reset();
-  host.reset();
+  Close();
   RecordingPage& again = Open();
   EXPECT_EQ(again.WeekList().GetColumnWidth(2), 190);
   EXPECT_EQ(again.ForecastList().GetColumnWidth(0), 20);
@@ -469,8 +431,7 @@ TEST_F(WeatherTabTest, TabCountStaysWithinTheTenRecords) {
     RecordingPage& p = Open();
     auto* tabs = static_cast<CTabCtrl*>(p.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
     EXPECT_EQ(tabs->GetItemCount(), c.tabs);
-    page.reset();
-    host.reset();
+    Close();
   }
 
   folder->Ini("WEATHER_TAB", "TabCount", "12");
@@ -640,8 +601,8 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
 }
 
-// The weekly page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT names a file.
+// The weekly page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT names a file.
 TEST_F(WeatherTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("WEATHER_TAB", "TabCount", "2");
@@ -653,11 +614,9 @@ TEST_F(WeatherTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CWeatherTabDlg::IDC_REGION, CWeatherTabDlg::IDC_LIST_FORECAST, CWeatherTabDlg::IDC_LIST_WEEK, CWeatherTabDlg::IDC_OVERVIEW});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "CWarningTabDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -66,42 +66,19 @@ class Recording : public Page {
 using WarningPage = Recording<CWarningTabDlg, UM_WARNING_PROGRESS>;
 using KafunPage = Recording<CKafunTabDlg, UM_KAFUN_PROGRESS>;
 
-// The fixture server, a program folder that talks to it, and a host window.
-struct BrowserPageTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-
-  void Start(const char* category, const char* addressKey) {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir(category) + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", addressKey, std::string(category) + ".test");
-  }
-  void TearDown() override {
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
+// The fixture server with a category's routes, a program folder that talks
+// to it, and a host window.
+struct BrowserPageTest : pagestest::PageTest {
+  BrowserPageTest(const char* category, const char* addressKey)
+      : PageTest(category, {addressKey}, std::string(category) + ".test") {}
+  // A new page on a new host window, owned by the test.
   template <class P>
   std::unique_ptr<P> Open() {
-    host = std::make_unique<pagestest::Host>();
+    host.reset();
     auto page = std::make_unique<P>();
-    EXPECT_TRUE(page->Create(P::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
+    PageTest::Open(*page);
     return page;
   }
-  static void Click(CWnd& page, int id) { static_cast<CButton*>(page.GetDlgItem(id))->Click(); }
   static void ChooseTab(CCategoryPageDlg& page, CTabCtrl& tabs, int tab) {
     tabs.SetCurSel(tab);
     NMHDR hdr{tabs.m_hWnd, (UINT_PTR)CCategoryPageDlg::IDC_PAGE_TAB, (UINT)TCN_SELCHANGE};
@@ -134,25 +111,27 @@ struct BrowserPageTest : ::testing::Test {
     EXPECT_EQ(Place(p, P::IDC_BROWSER), (std::vector<LONG>{24, 91, 701 - 48, 601 - 120}));
     EXPECT_EQ(Place(p, CCategoryPageDlg::IDC_GET_LATEST), fetch);
   }
+  // The page as the main window shows it: its date label, fetch buttons and
+  // the saved page in the browser are drawn.
   template <class P>
-  void SaveScreenshot(P& p, const char* variable) {
+  void CheckScreenshot(P& p, const char* variable) {
     g_bActivated = 1;
     host->Dialog().MoveWindow(0, 0, 760, 660);
     p.MoveWindow(0, 0, 724, 620);
     QImage shot = pagestest::Shot(p.GetWidget());
-    EXPECT_EQ(shot.width(), 724);
-    const char* path = std::getenv(variable);
-    if (path && *path) {
-      EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-    }
+    EXPECT_EQ(shot.size(), QSize(724, 620));
+    pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, P::IDC_GET_ALL,
+                                     P::IDC_BROWSER});
+    pagestest::SaveShotWhenAsked(shot, variable);
   }
 };
 
 // ---- the warnings page -------------------------------------------------------------------
 
 struct WarningTabTest : BrowserPageTest {
+  WarningTabTest() : BrowserPageTest("warning", "WarningTabAddress") {}
   void SetUp() override {
-    Start("warning", "WarningTabAddress");
+    BrowserPageTest::SetUp();
     WriteBytes(*folder / "WarningDlg1.cache", ReadBytes(pagestest::FixtureDir("warning") + "expected/WarningDlg1.cache"));
     SetTab(0, "2", "東京都：東京地方");
   }
@@ -324,7 +303,8 @@ TEST_F(WarningTabTest, LayoutWaitsForTheFirstActivation) {
   CheckLayout(*p);
 }
 
-// Saved as a picture when KV_PAGES_SCREENSHOT_WARNING names a file.
+// The page with its controls drawn; saved as a picture when
+// KV_PAGES_SCREENSHOT_WARNING names a file.
 TEST_F(WarningTabTest, Screenshot) {
   folder->Ini("WARNING_TAB", "TabCount", "2");
   SetTab(1, "1", "北海道：上川地方");
@@ -332,14 +312,15 @@ TEST_F(WarningTabTest, Screenshot) {
   WriteBytes(*folder / "Warning1.00.cache.html",
              ReadBytes(pagestest::FixtureDir("warning") + "expected/Warning1.00.cache.html"));
   auto p = Open<WarningPage>();
-  SaveScreenshot(*p, "KV_PAGES_SCREENSHOT_WARNING");
+  CheckScreenshot(*p, "KV_PAGES_SCREENSHOT_WARNING");
 }
 
 // ---- the pollen page ------------------------------------------------------------------------
 
 struct KafunTabTest : BrowserPageTest {
+  KafunTabTest() : BrowserPageTest("kafun", "KafunTabAddress") {}
   void SetUp() override {
-    Start("kafun", "KafunTabAddress");
+    BrowserPageTest::SetUp();
     std::filesystem::create_directory(*folder / "kafun");
   }
   std::string Saved(int region) {
@@ -473,14 +454,15 @@ TEST_F(KafunTabTest, LayoutWaitsForTheFirstActivation) {
   CheckLayout(*p);
 }
 
-// Saved as a picture when KV_PAGES_SCREENSHOT_KAFUN names a file.
+// The page with its controls drawn; saved as a picture when
+// KV_PAGES_SCREENSHOT_KAFUN names a file.
 TEST_F(KafunTabTest, Screenshot) {
   folder->Ini("KAFUN_TAB", "SelectedTabIndex", "4");
   folder->Ini("KAFUN_TAB", "LastUpdate04", "20110408073006");
   WriteBytes(Saved(4), ReadBytes(pagestest::FixtureDir("kafun") + "expected/KafunDlg04.cache.html"));
   WriteBytes(*folder / "kafun/styles.css", ReadBytes(pagestest::FixtureDir("kafun") + "styles.css"));
   auto p = Open<KafunPage>();
-  SaveScreenshot(*p, "KV_PAGES_SCREENSHOT_KAFUN");
+  CheckScreenshot(*p, "KV_PAGES_SCREENSHOT_KAFUN");
 }
 
 }  // namespace

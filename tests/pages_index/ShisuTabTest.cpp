@@ -20,7 +20,7 @@
 #include "CShisuTabDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ using pagestest::WriteBytes;
 const char* const kHost = "shisu.test";
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CShisuTabDlg {
+class RecordingPage : public pagestest::Shows<CShisuTabDlg> {
  public:
   struct Seen {
     WPARAM code;
@@ -47,72 +47,24 @@ class RecordingPage : public CShisuTabDlg {
       seen.push_back({wParam, Text(IDC_DATE_LABEL), Text(IDC_AREA_LABEL), Text(IDC_GET_LATEST), Text(IDC_GET_ALL)});
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
-  CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
-  bool Enabled(int id) { return GetDlgItem(id)->IsWindowEnabled(); }
-  int Image(int row) {
-    LVITEM it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    List().GetItem(&it);
-    return it.iImage;
-  }
+  int Image(int row) { return Shows::Image(List(), row); }
   // Columns 0 to 5 of a row, joined by "|".
-  std::string Row(int row) {
-    std::string s;
-    for (int c = 0; c < kColumns; ++c) s += (c > 0 ? "|" : "") + List().GetItemText(row, c).str();
-    return s;
-  }
+  std::string Row(int row) { return Cells(List(), row, 0, kColumns - 1); }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (int r = 0; r < List().GetItemCount(); ++r) rows.push_back(Row(r));
     return rows;
   }
-  CString TabTitle(int tab) {
-    char buf[256] = {};
-    TCITEM item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    Tabs().GetItem(tab, &item);
-    return CString(buf);
-  }
 };
 
-struct ShisuTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct ShisuTabTest : pagestest::PageTestOf<RecordingPage> {
+  ShisuTabTest() : PageTestOf("shisu", {"ShisuTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("shisu") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "ShisuTabAddress", kHost);
+    PageTestOf::SetUp();
     WriteBytes(*folder / "ShisuDlg1.cache", Expected("ShisuDlg1.cache"));
     WriteBytes(*folder / "ShisuDlg2.cache", Expected("ShisuDlg2.cache"));
     // Tab 0: 東京都, 東京.
     SetTab(0, "1", "0", "東京");
-  }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
   }
   static std::string Expected(const std::string& name) {
     return ReadBytes(pagestest::FixtureDir("shisu") + "expected/" + name);
@@ -124,21 +76,6 @@ struct ShisuTabTest : ::testing::Test {
     folder->Ini("SHISU_TAB", (std::string("Combo1Value") + nn).c_str(), pref);
     folder->Ini("SHISU_TAB", (std::string("Combo2Index") + nn).c_str(), area);
     folder->Ini("SHISU_TAB", (std::string("Combo2Value") + nn).c_str(), name);
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CShisuTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  // The user picks entry `index` of a drop-down list.
-  void Choose(int id, int index) {
-    auto* q = qobject_cast<QComboBox*>(page->GetDlgItem(id)->GetWidget());
-    q->setCurrentIndex(index);
-    emit q->activated(index);
   }
   // The user clicks inner tab `tab`.
   void ChooseTab(int tab) {
@@ -563,8 +500,8 @@ TEST_F(ShisuTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_SHISU names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_SHISU names a file.
 TEST_F(ShisuTabTest, Screenshot) {
   folder->Ini("SHISU_TAB", "TabCount", "2");
   SetTab(1, "0", "1", "札幌");
@@ -576,11 +513,9 @@ TEST_F(ShisuTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_SHISU");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CShisuTabDlg::IDC_PREF, CShisuTabDlg::IDC_AREA, CShisuTabDlg::IDC_LIST});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_SHISU");
 }
 
 }  // namespace

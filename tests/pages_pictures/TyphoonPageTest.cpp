@@ -207,7 +207,7 @@ TEST_F(TyphoonPageTest, Screenshot) {
   folder->Ini("TYPHOON_TAB", "LastUpdate", "20110408073006");
   Recording<CTyphoonTabDlg> page;
   Open(page);
-  SaveShot(page, "typhoon");
+  CheckShot(page, QColor(170, 200, 230), "TYPHOON");
 }
 
 }  // namespace

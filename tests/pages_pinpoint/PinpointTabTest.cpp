@@ -23,7 +23,7 @@
 #include "CTabCtrlWidget.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string Nn(const char* key, int tab) {
 }
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CPinpointTabDlg {
+class RecordingPage : public pagestest::Shows<CPinpointTabDlg> {
  public:
   struct Seen {
     CString date, area, button, allButton;
@@ -57,89 +57,25 @@ class RecordingPage : public CPinpointTabDlg {
       seen.push_back({Text(IDC_DATE_LABEL), Text(IDC_AREA_LABEL), Text(IDC_GET_LATEST), Text(IDC_GET_ALL)});
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
-  CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
   std::string ComboText(int id) {
     CString t;
     if (Combo(id).GetCurSel() >= 0) Combo(id).GetLBText(Combo(id).GetCurSel(), t);
     return t.str();
   }
-  bool Enabled(int id) { return GetDlgItem(id)->IsWindowEnabled(); }
-  static int Image(CListCtrl& list, int row) {
-    LVITEM it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    list.GetItem(&it);
-    return it.iImage;
-  }
   // Every column of a row, joined by "|".
-  static std::string Row(CListCtrl& list, int row, int columns) {
-    std::string s;
-    for (int c = 0; c < columns; ++c) s += (c ? "|" : "") + list.GetItemText(row, c).str();
-    return s;
-  }
-  std::string TabLabel(int i) {
-    char buf[64] = "";
-    TCITEM it{};
-    it.mask = TCIF_TEXT;
-    it.pszText = buf;
-    it.cchTextMax = sizeof buf;
-    Tabs().GetItem(i, &it);
-    return buf;
-  }
+  static std::string Row(CListCtrl& list, int row, int columns) { return Cells(list, row, 0, columns - 1); }
 };
 
-struct PinpointTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct PinpointTabTest : pagestest::PageTestOf<RecordingPage> {
+  PinpointTabTest() : PageTestOf("pinpoint", {"PinpointTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("pinpoint") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "PinpointTabAddress", kHost);
+    PageTestOf::SetUp();
     for (const char* list : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
       WriteBytes(*folder / list, Expected(list));
-  }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CPinpointTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
   }
   void PutCaches(int tab) {
     WriteBytes(*folder / ("Pinpoint1." + Nn("", tab) + ".cache"), Expected("Pinpoint1.cache"));
     WriteBytes(*folder / ("Pinpoint2." + Nn("", tab) + ".cache"), Expected("Pinpoint2.cache"));
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  // The user picks entry `index` of a drop-down list.
-  void Choose(int id, int index) {
-    auto* q = qobject_cast<QComboBox*>(page->GetDlgItem(id)->GetWidget());
-    q->setCurrentIndex(index);
-    emit q->activated(index);
   }
   void ClickTab(int i) {
     CTabCtrlWidget* w = page->Tabs().Widget();
@@ -292,8 +228,8 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   folder->Ini("PINPOINT_TAB", "Combo3Index01", "0");
   PutCaches(0);
   RecordingPage& p = Open();
-  EXPECT_EQ(p.TabLabel(0), "青梅市");
-  EXPECT_EQ(p.TabLabel(1), "");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
+  EXPECT_EQ(p.TabTitle(1), "");
 
   Choose(CPinpointTabDlg::IDC_PREF, 0);  // 北海道
   EXPECT_EQ(p.ComboText(CPinpointTabDlg::IDC_AREA), "道北");
@@ -302,7 +238,7 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
                                                       {"Combo2Index00", "0"}, {"Combo2Value00", "0"},
                                                       {"Combo3Index00", "0"}, {"Combo3Value00", "稚内市"}};
   for (const auto& k : keys) EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", k.first), k.second) << k.first;
-  EXPECT_EQ(p.TabLabel(0), "稚内市");
+  EXPECT_EQ(p.TabTitle(0), "稚内市");
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
   EXPECT_EQ(server.RequestCount(), 0u);
 
@@ -311,14 +247,14 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Value00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "札幌市");
-  EXPECT_EQ(p.TabLabel(0), "札幌市");
+  EXPECT_EQ(p.TabTitle(0), "札幌市");
 
   Choose(CPinpointTabDlg::IDC_PREF, 10);  // 東京都
   Choose(CPinpointTabDlg::IDC_AREA, 1);   // 多摩西部
   Choose(CPinpointTabDlg::IDC_CITY, 1);   // 立川市
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "立川市");
-  EXPECT_EQ(p.TabLabel(0), "立川市");
+  EXPECT_EQ(p.TabTitle(0), "立川市");
 
   ClickTab(1);
   EXPECT_EQ(p.GetCurrentTab(), 1);
@@ -341,7 +277,7 @@ TEST_F(PinpointTabTest, MissingPlaceLists) {
   EXPECT_EQ(p.Combo(CPinpointTabDlg::IDC_PREF).GetCount(), 0);
   EXPECT_EQ(p.Combo(CPinpointTabDlg::IDC_AREA).GetCount(), 0);
   EXPECT_EQ(p.Combo(CPinpointTabDlg::IDC_CITY).GetCount(), 0);
-  EXPECT_EQ(p.TabLabel(0), "青梅市");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
 }
 
 TEST_F(PinpointTabTest, GetAllFetchesEveryTab) {
@@ -518,8 +454,8 @@ TEST_F(PinpointTabTest, ColumnsAndLayoutAfterTheFirstActivation) {
   EXPECT_EQ(rect(CPinpointTabDlg::IDC_WEEK_LABEL)[0], 24);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_PINPOINT names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_PINPOINT names a file.
 TEST_F(PinpointTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("PINPOINT_TAB", "Combo3Value00", "青梅市");
@@ -530,11 +466,9 @@ TEST_F(PinpointTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_PINPOINT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CPinpointTabDlg::IDC_PREF, CPinpointTabDlg::IDC_CITY, CPinpointTabDlg::IDC_LIST_HOURLY, CPinpointTabDlg::IDC_LIST_WEEK});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_PINPOINT");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "CTabCtrlWidget.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const char* const kHost = "graph.test";
 const int kWidths[4] = {240, 200, 210, 220};
 const char* const kDates[4] = {"20110408", "20110407", "20110408", "20110409"};
 
-class RecordingPage : public CCyouipicTabDlg {
+class RecordingPage : public pagestest::Shows<CCyouipicTabDlg> {
  public:
   std::vector<CString> progress;  // the label at every progress message
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -38,25 +38,11 @@ class RecordingPage : public CCyouipicTabDlg {
     if (message == UM_CYOUIPIC_PROGRESS && (wParam <= 100 || wParam == 999)) progress.push_back(Text(IDC_DATE_LABEL));
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
   CComboBox& Points() { return *static_cast<CComboBox*>(GetDlgItem(IDC_POINT)); }
   CTabCtrl& Tabs() { return *static_cast<CTabCtrl*>(GetDlgItem(IDC_PAGE_TAB)); }
   QWidget* Picture() { return GetDlgItem(IDC_PICTURE)->GetWidget(); }
   // The width of the picture shown, 0 when the control is hidden.
   int PictureWidth() { return Picture()->isVisible() ? Picture()->width() : 0; }
-  std::string TabLabel(int i) {
-    char buf[64] = "";
-    TCITEM it{};
-    it.mask = TCIF_TEXT;
-    it.pszText = buf;
-    it.cchTextMax = sizeof buf;
-    Tabs().GetItem(i, &it);
-    return buf;
-  }
   // The views whose buttons have the pushed look.
   std::vector<int> Pushed() {
     std::vector<int> v;
@@ -76,17 +62,10 @@ void PutNoise(const std::string& path, int width, const char* format) {
   ASSERT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()), format));
 }
 
-struct TideGraphTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct TideGraphTabTest : pagestest::PageTestOf<RecordingPage> {
+  TideGraphTabTest() : PageTestOf("", {"CyouipicTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    folder = std::make_unique<pagestest::ProgramFolder>();
+    PageTestOf::SetUp();
     std::string error;
     ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("tidegraph") + "routes.txt", &error)) << error;
     for (int g = 0; g < 4; ++g) {
@@ -95,11 +74,6 @@ struct TideGraphTabTest : ::testing::Test {
       std::string path = std::string("/jp/choi/data/graph/TK/") + (g == 0 ? "lvl_3_" : "lvl_1_") + kDates[g] + ".png";
       ASSERT_TRUE(server.ServeFile("*", path, png, kvtest::PageEncoding::Bytes));
     }
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "CyouipicTabAddress", kHost);
     folder->Ini("CYOUIPIC_TAB", "TabCount", "3");
     const char* names[3] = {"稚内", "花咲", "釧路"};
     for (int t = 0; t < 3; ++t) {
@@ -108,26 +82,10 @@ struct TideGraphTabTest : ::testing::Test {
     }
     WriteBytes(*folder / "CyouipicCmb1.cache", ReadBytes(pagestest::FixtureDir("tidegraph") + "expected/CyouipicCmb1.cache"));
   }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
   static std::string Nn(const char* stem, int n) {
     char buf[64];
     snprintf(buf, sizeof buf, "%s%02d", stem, n);
     return buf;
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CCyouipicTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
   }
   // Graphs of a tab already on disk: view v is (base + v) pixels wide.
   void PutGraphs(int tab, int base) {
@@ -138,7 +96,6 @@ struct TideGraphTabTest : ::testing::Test {
       PutNoise(*folder / name, base + v, "BMP");
     }
   }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
   void ClickTab(int i) {
     auto* w = page->Tabs().Widget();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->ItemRect(i).center());
@@ -151,9 +108,9 @@ TEST_F(TideGraphTabTest, FetchCountsItsRequestsThenShowsTheGraphOfTheView) {
   folder->Ini("CYOUIPIC_TAB", "SelectedTabIndex", "1");
   RecordingPage& p = Open();
   ASSERT_EQ(p.Tabs().GetItemCount(), 3);
-  EXPECT_EQ(p.TabLabel(0), "稚内");
-  EXPECT_EQ(p.TabLabel(1), "花咲");
-  EXPECT_EQ(p.TabLabel(2), "釧路");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
+  EXPECT_EQ(p.TabTitle(1), "花咲");
+  EXPECT_EQ(p.TabTitle(2), "釧路");
   EXPECT_EQ(p.Tabs().GetCurSel(), 1);
   EXPECT_EQ(p.Points().GetCount(), 27);  // every point line of the script
   EXPECT_EQ(p.Points().GetCurSel(), 1);
@@ -170,8 +127,8 @@ TEST_F(TideGraphTabTest, FetchCountsItsRequestsThenShowsTheGraphOfTheView) {
   EXPECT_EQ(server.RequestCount(), 4u);
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Index01"), "21");
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value01"), "東京(晴海)");
-  EXPECT_EQ(p.TabLabel(1), "東京(晴海)");
-  EXPECT_EQ(p.TabLabel(0), "稚内");
+  EXPECT_EQ(p.TabTitle(1), "東京(晴海)");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
   // The counter runs from 1/4 to 4/4; each request ends at its full size.
   ASSERT_FALSE(p.progress.empty());
   int request = 1;
@@ -299,7 +256,7 @@ TEST_F(TideGraphTabTest, MissingPointList) {
   EXPECT_EQ(boxes.requests[0].caption, CString("Kumovar Err"));
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Index00"), "-1");
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value00"), "");
-  EXPECT_EQ(p.TabLabel(0), "");
+  EXPECT_EQ(p.TabTitle(0), "");
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
@@ -321,8 +278,8 @@ TEST_F(TideGraphTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
 TEST_F(TideGraphTabTest, Screenshot) {
   PutGraphs(0, 300);
   folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110408073006");
@@ -331,11 +288,9 @@ TEST_F(TideGraphTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDEGRAPH");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CCyouipicTabDlg::IDC_POINT, CCyouipicTabDlg::IDC_PICTURE, CCyouipicTabDlg::IDC_TODAY});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_TIDEGRAPH");
 }
 
 }  // namespace
