@@ -310,13 +310,14 @@ TEST_F(TideGraphTest, PointNameWithACommaKeepsItsCode) {
   EXPECT_EQ(kWidths[0], BmpWidth(Bmp(2, 0)));
 }
 
-// The selected tab comes through the checked accessor: a stored index
-// beyond the tabs takes the last tab, a negative one the first.
+// The selected tab comes through the checked accessor: an index beyond the
+// ten records takes the last, a negative one the first. One beyond TabCount
+// stands: the page still shows that tab after TabCount was lowered.
 TEST_F(TideGraphTest, SelectedTabIsChecked) {
   struct Case {
     const char* selected;
     int tab;
-  } cases[] = {{"7", 2}, {"-1", 0}};
+  } cases[] = {{"7", 7}, {"12", 9}, {"-1", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
     NewFolder();
