@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,28 @@ bool ApplyWrite(std::string& s, const char* section, const char* key, const char
   return true;
 }
 
+// The copies of a ProfileReadScope: per file name, whether the file was
+// there and its text.
+struct Copy {
+  bool have;
+  std::string text;
+};
+thread_local int t_scopes = 0;
+thread_local std::map<std::string, Copy> t_copies;
+
+// Reads the file, or takes it from the scope's copy.
+bool ReadProfile(const char* fileName, std::string* s) {
+  if (t_scopes == 0) return kv::ReadWholeFile(fileName, s);
+  auto it = t_copies.find(fileName);
+  if (it == t_copies.end()) {
+    Copy c;
+    c.have = kv::ReadWholeFile(fileName, &c.text);
+    it = t_copies.emplace(fileName, std::move(c)).first;
+  }
+  if (it->second.have) *s = it->second.text;
+  return it->second.have;
+}
+
 std::string LockPathFor(const std::string& osPath) {
   std::string parent = kv::OsParent(osPath);
   size_t slash = osPath.rfind('/');
@@ -203,7 +226,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
   std::string def = defaultValue ? defaultValue : "";
   while (!def.empty() && IsBlank(def.back())) def.pop_back();
   std::string s;
-  bool have = fileName && kv::ReadWholeFile(fileName, &s);
+  bool have = fileName && ReadProfile(fileName, &s);
   std::vector<Line> lines = have ? SplitLines(s) : std::vector<Line>();
   if (!section) {
     std::vector<std::string> names;
@@ -272,12 +295,33 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   }
   std::string s;
   BOOL ok = TRUE;
+  bool existed = true;
   if (!kv::ReadWholeFile(fileName, &s)) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) ok = FALSE;
     s.clear();
+    existed = false;
   }
-  if (ok && ApplyWrite(s, section, key, value)) ok = kv::WriteFileAtomic(fileName, s) ? TRUE : FALSE;
+  bool changed = ok && ApplyWrite(s, section, key, value);
+  if (changed) ok = kv::WriteFileAtomic(fileName, s) ? TRUE : FALSE;
+  // What this write found and left is the file as the scope's reads see it
+  // from now on; after a failure they read it afresh.
+  if (t_scopes > 0) {
+    if (ok)
+      t_copies[fileName] = Copy{existed || changed, s};
+    else
+      t_copies.erase(fileName);
+  }
   close(lock);  // releases the lock
   if (ok) SetLastError(ERROR_SUCCESS);
   return ok;
 }
+
+namespace kv {
+
+ProfileReadScope::ProfileReadScope() { ++t_scopes; }
+
+ProfileReadScope::~ProfileReadScope() {
+  if (--t_scopes == 0) t_copies.clear();
+}
+
+}  // namespace kv
