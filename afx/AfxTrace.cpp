@@ -33,17 +33,6 @@ bool IsMainWindow(CWnd* window) {
 
 }  // namespace
 
-void AfxScreenshotBeforeClose(CWnd* window, UINT templateId) {
-  const char* path = std::getenv("KV_AFX_SCREENSHOT");
-  if (!path || !*path || !window || !window->GetWidget() || IsMainWindow(window)) return;
-  std::string file = path;
-  size_t dot = file.rfind('.');
-  if (dot == std::string::npos || file.find('/', dot) != std::string::npos) dot = file.size();
-  file.insert(dot, "-" + std::to_string(templateId));
-  window->GetWidget()->grab().save(QString::fromStdString(file), "PNG");
-  AfxTrace("screenshot", file.c_str());
-}
-
 void AfxScheduleScreenshot(CWnd* window) {
   static bool done = false;
   const char* path = std::getenv("KV_AFX_SCREENSHOT");

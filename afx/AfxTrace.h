@@ -11,9 +11,6 @@ class CWnd;
 // When KV_AFX_SCREENSHOT names a PNG file, the program's main window is saved
 // there once it has been shown for a moment (KV_AFX_SCREENSHOT_MS, 1500 by
 // default); with KV_AFX_SCREENSHOT_EXIT=1 the window is then closed as by its
-// close button. The demo uses this on machines without a display.
+// close button. The start-up benchmark uses this; the demo plays a script
+// of steps instead (AfxScript.h).
 void AfxScheduleScreenshot(CWnd* window);
-// Every other modal dialog is saved as it ends, beside that file with its
-// template id added to the name (screenshot-269.png for dialog 269), so a
-// dialog that closes by itself (the start-up batch retrieval) is seen too.
-void AfxScreenshotBeforeClose(CWnd* window, UINT templateId);

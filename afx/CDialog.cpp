@@ -11,6 +11,7 @@
 #include "AfxDialogUnits.h"
 #include "AfxModal.h"
 #include "AfxRes.h"
+#include "AfxScript.h"
 #include "AfxTrace.h"
 #include "CMenu.h"
 #include "CWinApp.h"
@@ -146,11 +147,12 @@ INT_PTR CDialog::DoModal() {
     kv::afx::RunModal(request, [this]() -> INT_PTR {
       if (m_bEnded) return m_nModalResult;
       AfxScheduleScreenshot(this);
+      AfxScriptModalStarted(this);
       QEventLoop loop;
       m_pLoop = &loop;
       loop.exec(QEventLoop::DialogExec);
       m_pLoop = nullptr;
-      AfxScreenshotBeforeClose(this, m_nIDTemplate);
+      AfxScriptModalEnding(this);
       return m_nModalResult;
     });
     if (!m_bEnded) EndDialog(IDCANCEL);  // a test hook that left the dialog open

@@ -1,6 +1,7 @@
 #include "CIDialUp.h"
 
 #include <cstring>
+#include <new>
 #include <string.h>
 
 #include "CIDialUpImpl.h"
@@ -30,11 +31,14 @@ std::string CopyOut(const std::string& text, char* buffer, int size) {
 
 }  // namespace
 
-CIDialUp::CIDialUp() : m_pImpl(new CIDialUpImpl) {}
+// As every Cablo class: the implementation is taken without an exception,
+// and without it every operation answers 0.
+CIDialUp::CIDialUp() : m_pImpl(new (std::nothrow) CIDialUpImpl) {}
 
 CIDialUp::~CIDialUp() { delete m_pImpl; }
 
 int CIDialUp::Initalize() {
+  if (!m_pImpl) return 0;
   if (m_pImpl->library) return 1;
   m_pImpl->library = kv::RasLoadLibrary("rasapi32.dll");
   if (!m_pImpl->library) {
@@ -45,6 +49,7 @@ int CIDialUp::Initalize() {
 }
 
 int CIDialUp::IsConnect() {
+  if (!m_pImpl) return 0;
   HRASCONN first = 0;
   bool more = false;
   if (!m_pImpl->List(&first, &more)) return 0;
@@ -52,6 +57,7 @@ int CIDialUp::IsConnect() {
 }
 
 int CIDialUp::Connect(const char* entry, const char* user, const char* password) {
+  if (!m_pImpl) return 0;
   auto dial = reinterpret_cast<PFN_RasDialA>(m_pImpl->Lookup("RasDialA"));
   if (!dial) return 0;
   RASDIALPARAMSA params;
@@ -74,6 +80,7 @@ int CIDialUp::Connect(const char* entry, const char* user, const char* password)
 }
 
 int CIDialUp::Cutoff() {
+  if (!m_pImpl) return 0;
   HRASCONN first = 0;
   bool more = false;
   if (!m_pImpl->List(&first, &more)) return 0;
@@ -94,7 +101,7 @@ int CIDialUp::Cutoff() {
 }
 
 const char* CIDialUp::GetErrorMsg(long& code, char* buffer, int size) {
-  code = m_pImpl->errorCode;
-  CopyOut(m_pImpl->errorText, buffer, size);
+  code = m_pImpl ? m_pImpl->errorCode : 0;
+  CopyOut(m_pImpl ? m_pImpl->errorText : std::string(), buffer, size);
   return buffer;
 }

@@ -1,5 +1,6 @@
 #include "CIPop3.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -21,6 +22,18 @@ const char kErrPass[] = "パスワードに誤まりがあります。";
 const char kErrDele[] = "メールの削除に失敗しました。";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the digits at s[i] into value, at most `most`; false when they stand
+// for more (a server's number is never taken past what the type holds).
+bool ReadBounded(const std::string& s, size_t& i, long most, long& value) {
+  value = 0;
+  for (; i < s.size() && IsDigit(s[i]); ++i) {
+    int digit = s[i] - '0';
+    if (value > (most - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -108,16 +121,22 @@ bool CIPop3::StatusOk() const {
 }
 
 // "+OK count size": the digits from the fifth byte on, then the digits after
-// the character that ends them.
-long CIPop3::ParseStat(long& size) const {
+// the character that ends them. A count beyond what the callers' int holds,
+// or a size beyond a long, is no answer a maildrop gives: -1 and error 102.
+long CIPop3::ParseStat(long& size) {
   size = 0;
   if (!StatusOk()) return -1;
   const std::string& s = m_pPop3Impl->statusLine;
   size_t i = 4;
   long count = 0;
-  while (i < s.size() && IsDigit(s[i])) count = count * 10 + (s[i++] - '0');
+  bool ok = ReadBounded(s, i, INT_MAX, count);
   ++i;
-  while (i < s.size() && IsDigit(s[i])) size = size * 10 + (s[i++] - '0');
+  ok = ok && ReadBounded(s, i, LONG_MAX, size);
+  if (!ok) {
+    size = 0;
+    SetErrorMsg(102, kErrHeader);
+    return -1;
+  }
   return count;
 }
 

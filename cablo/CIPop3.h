@@ -57,7 +57,7 @@ class CABLO_API CIPop3 : public CIBaseTCPIP {
  private:
   void ResetReply(const char* command, int multiLine);
   bool StatusOk() const;
-  long ParseStat(long& size) const;
+  long ParseStat(long& size);
   long DrainLines();
   CIPop3Impl* m_pPop3Impl;
 };

@@ -1,8 +1,12 @@
-# Flags shared by every target of the project.
+# Flags shared by every target of the project. The fuzz build's clang has no
+# CP932 execution character set: it compiles rewritten sources instead
+# (cmake/KumovarFuzz.cmake).
 add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX,C>:-finput-charset=UTF-8>
-  $<$<COMPILE_LANGUAGE:CXX,C>:-fexec-charset=CP932>
   -Wall -Wextra)
+if(NOT KV_BUILD_FUZZ)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX,C>:-fexec-charset=CP932>)
+endif()
 
 set(KV_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
 if(KV_SANITIZE)

@@ -21,8 +21,10 @@ class CKanjiHash;
 
 class MOJIRA_API CKanji {
 public:
-  // Character code. The numbers are part of the interface.
-  enum EMODE { MODE_EUC = 0, MODE_SJIS = 1, MODE_JIS = 2, MODE_AUTO = 3 };
+  // Character code. The numbers are part of the interface; callers pass
+  // them as numbers, so the type holds any int and the library refuses the
+  // ones outside 0..3.
+  enum EMODE : int { MODE_EUC = 0, MODE_SJIS = 1, MODE_JIS = 2, MODE_AUTO = 3 };
   // JIS shift state.
   enum ESHIFT { SHIFT_NONE = 0, SHIFT_KANJI = 1, SHIFT_KANA = 2, SHIFT_ASCII = 3, SHIFT_OTHER = 4 };
   // Class of the byte or byte pair at a position, as detection sees it.
@@ -260,6 +262,9 @@ protected:
 private:
   void Initialize(EMODE out, EMODE in, bool learn, bool kanaZen, bool addCR, bool kanaShift,
                   unsigned long step);
+  // One growth by a step. With `allocated`, the allocation may run ahead
+  // of the capacity (the driver trims it back).
+  void Grow(std::uint32_t* allocated);
   bool Owns(const char* p) const;
   EMODE CmpMode() const;
   void PrepareCmp(CKanji& work, EMODE inputMode) const;

@@ -17,24 +17,26 @@ namespace {
 
 struct Line {
   size_t start;  // first byte
-  size_t end;    // end of the text, before CR LF or LF
+  size_t end;    // end of the text, before its line end
   size_t next;   // first byte of the following line
   bool hasEol;
 };
 
+// Lines end in CR LF, LF or CR alone (a file from an old editor), as Windows
+// reads them.
 std::vector<Line> SplitLines(const std::string& s) {
   std::vector<Line> lines;
   size_t pos = 0;
   while (pos < s.size()) {
-    size_t nl = s.find('\n', pos);
+    size_t eol = s.find_first_of("\r\n", pos);
     Line l;
     l.start = pos;
-    if (nl == std::string::npos) {
+    if (eol == std::string::npos) {
       l.end = l.next = s.size();
       l.hasEol = false;
     } else {
-      l.end = (nl > pos && s[nl - 1] == '\r') ? nl - 1 : nl;
-      l.next = nl + 1;
+      l.end = eol;
+      l.next = eol + ((s[eol] == '\r' && eol + 1 < s.size() && s[eol + 1] == '\n') ? 2 : 1);
       l.hasEol = true;
     }
     lines.push_back(l);
@@ -157,7 +159,7 @@ bool ApplyWrite(std::string& s, const char* section, const char* key, const char
   SectionSpan span = FindSection(s, lines, section);
   if (!span.found) {
     if (!key || !value) return false;
-    if (!s.empty() && s.back() != '\n') s += "\r\n";
+    if (!lines.empty() && !lines.back().hasEol) s += "\r\n";
     s += "[" + std::string(section) + "]\r\n" + key + "=" + value + "\r\n";
     return true;
   }

@@ -10,7 +10,8 @@
 //  - A write replaces the key's line in place, appends a new key after the
 //    last key of its section, and appends a new section at the end of the
 //    file; every other byte of the file stays as it was. Files are CP932 with
-//    CR LF; new lines are written with CR LF.
+//    CR LF; a line may also end in LF or in CR alone (a file from an old
+//    editor), as Windows reads it. New lines are written with CR LF.
 //  - Several processes may write one file at once: a write takes an exclusive
 //    lock (a hidden lock file beside the INI file), reads the file afresh,
 //    changes the one key and replaces the file atomically (temporary file and

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The demo data server: the fixture data server on loopback, serving every
-# fixture tree of tests/fixtures, with the demo program folder's proxy
-# settings pointed at it (all data requests then arrive as proxy requests).
+# fixture tree of tests/fixtures and then the demo data trees given (their
+# routes replace fixture routes of the same path), with the demo program
+# folder's proxy settings pointed at it (all data requests then arrive as
+# proxy requests).
 #
-#   tools/demo-data-server.sh start DEMO_DIR [BUILD_DIR]   prints the port
+#   tools/demo-data-server.sh start DEMO_DIR [BUILD_DIR [DATA_DIR...]]   prints the port
 #   tools/demo-data-server.sh stop DEMO_DIR
 #
-# BUILD_DIR is the build folder holding tests/peers (default build/release).
+# BUILD_DIR is the build folder holding tests/peers (default build/release);
+# tools/demo.sh makes its DATA_DIR with tests/fixtures/demo/make-demo-data.py.
 # The server's process id and port are kept in DEMO_DIR/data-server.pid and
 # DEMO_DIR/data-server.port, its request log in DEMO_DIR/data-server.log.
 set -euo pipefail
@@ -14,8 +17,10 @@ cd "$(dirname "$0")/.."
 cmd=${1:-}
 demo=${2:-}
 build=${3:-build/release}
+shift $(($# < 3 ? $# : 3))
+data=("$@")
 if [ -z "$cmd" ] || [ -z "$demo" ]; then
-  echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR]" >&2
+  echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR [DATA_DIR...]]" >&2
   exit 2
 fi
 pidfile=$demo/data-server.pid
@@ -44,7 +49,7 @@ case "$cmd" in
     done
     rm -f "$portfile"
     "$server" --bind 127.0.0.1 --port 0 --port-file "$portfile" --log "$demo/data-server.log" \
-      tests/fixtures >/dev/null &
+      tests/fixtures "${data[@]}" >/dev/null &
     echo $! > "$pidfile"
     for _ in $(seq 100); do
       [ -s "$portfile" ] && break
@@ -64,7 +69,7 @@ case "$cmd" in
     stop
     ;;
   *)
-    echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR]" >&2
+    echo "usage: $0 start|stop DEMO_DIR [BUILD_DIR [DATA_DIR...]]" >&2
     exit 2
     ;;
 esac

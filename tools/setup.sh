@@ -9,7 +9,7 @@ PACKAGES=(
   # fonts and Qt's Japanese translations for the dialogs, display for the demo
   fonts-ipafont-gothic fonts-ipafont qt6-translations-l10n xvfb xauth
   # real peers and reference tools of the tests and benchmarks
-  poppler-utils libglib2.0-bin tinyproxy python3 python3-aiosmtpd dovecot-core dovecot-pop3d nkf curl imagemagick iproute2 util-linux
+  poppler-utils libglib2.0-bin tinyproxy python3 python3-aiosmtpd python3-pil dovecot-core dovecot-pop3d nkf curl imagemagick iproute2 util-linux
   # sanitizer and fuzzing runtime
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,8 @@
 // Converts the same 400 KB Japanese text (kanji, kana, half-width katakana,
-// ASCII, CR LF lines) Shift_JIS -> EUC-JP, EUC-JP -> Shift_JIS and
-// Shift_JIS -> JIS with Mojira, with iconv(3) in this process and with the
-// nkf command, and prints the best time of several runs and the ratios.
+// ASCII, CR LF lines) in every direction between Shift_JIS, EUC-JP and JIS
+// with Mojira, with iconv(3) in this process and with the nkf command, and
+// prints the best time of several runs, the throughput and the ratios. A
+// plain memcpy of the same text is the limit no conversion can pass.
 //
 // usage: mojira_bench [runs]
 #include <fcntl.h>
@@ -54,23 +55,32 @@ double Best(int runs, const std::function<void()>& f) {
   return best;
 }
 
-std::string Mojira(CKanji::EMODE out, CKanji::EMODE in, const std::string& text) {
+// One conversion as a program does it: an object takes the text and is
+// released. Answers the size of the converted text.
+std::size_t Mojira(CKanji::EMODE out, CKanji::EMODE in, const std::string& text) {
+  CKanji k(out, in);
+  k = text.c_str();
+  return k.GetSize();
+}
+
+std::string MojiraText(CKanji::EMODE out, CKanji::EMODE in, const std::string& text) {
   CKanji k(out, in);
   k = text.c_str();
   return std::string(k.GetBuff(), k.GetSize());
 }
 
-// iconv over the whole text; an unconvertible byte is passed over.
-std::string Iconv(const char* to, const char* from, const std::string& text, std::size_t* skipped) {
+// iconv over the whole text into a buffer of its own; an unconvertible byte
+// is passed over.
+std::size_t Iconv(const char* to, const char* from, const std::string& text, std::size_t* skipped) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     std::perror("iconv_open");
     std::exit(1);
   }
-  std::string out(text.size() * 4 + 16, '\0');
+  std::vector<char> out(text.size() * 4 + 16);
   char* src = const_cast<char*>(text.data());
   std::size_t srcLeft = text.size();
-  char* dst = &out[0];
+  char* dst = out.data();
   std::size_t dstLeft = out.size();
   *skipped = 0;
   while (srcLeft > 0) {
@@ -82,8 +92,7 @@ std::string Iconv(const char* to, const char* from, const std::string& text, std
   }
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   iconv_close(cd);
-  out.resize(dst - out.data());
-  return out;
+  return static_cast<std::size_t>(dst - out.data());
 }
 
 // Runs nkf with the options on the input file, output to the output file.
@@ -111,18 +120,22 @@ std::string WriteTemp(const std::string& bytes) {
   return name;
 }
 
+double MBps(std::size_t bytes, double ms) { return bytes / (ms * 1000.0); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 10;
+  int runs = argc > 1 ? std::atoi(argv[1]) : 20;
   if (runs < 1) runs = 1;
   CKanji::SetMemLimit(0);  // one text of 400 KB and its conversion
 
   std::string sjis = MakeText();
-  std::string euc = Mojira(CKanji::MODE_EUC, CKanji::MODE_SJIS, sjis);
-  std::string sjisPath = WriteTemp(sjis), eucPath = WriteTemp(euc);
+  std::string euc = MojiraText(CKanji::MODE_EUC, CKanji::MODE_SJIS, sjis);
+  std::string jis = MojiraText(CKanji::MODE_JIS, CKanji::MODE_SJIS, sjis);
+  std::string sjisPath = WriteTemp(sjis), eucPath = WriteTemp(euc), jisPath = WriteTemp(jis);
   std::string outPath = WriteTemp("");
 
+  // iconv's ISO-2022-JP has no half-width katakana; ISO-2022-JP-3 has them.
   struct Case {
     const char* name;
     CKanji::EMODE out, in;
@@ -135,26 +148,35 @@ int main(int argc, char** argv) {
       {"SJIS -> EUC-JP", CKanji::MODE_EUC, CKanji::MODE_SJIS, &sjis, "EUC-JP", "SHIFT_JIS", "-Se", &sjisPath},
       {"EUC-JP -> SJIS", CKanji::MODE_SJIS, CKanji::MODE_EUC, &euc, "SHIFT_JIS", "EUC-JP", "-Es", &eucPath},
       {"SJIS -> JIS", CKanji::MODE_JIS, CKanji::MODE_SJIS, &sjis, "ISO-2022-JP-3", "SHIFT_JIS", "-Sj", &sjisPath},
+      {"EUC-JP -> JIS", CKanji::MODE_JIS, CKanji::MODE_EUC, &euc, "ISO-2022-JP-3", "EUC-JP", "-Ej", &eucPath},
+      {"JIS -> SJIS", CKanji::MODE_SJIS, CKanji::MODE_JIS, &jis, "SHIFT_JIS", "ISO-2022-JP", "-Js", &jisPath},
+      {"JIS -> EUC-JP", CKanji::MODE_EUC, CKanji::MODE_JIS, &jis, "EUC-JP", "ISO-2022-JP", "-Je", &jisPath},
   };
 
-  std::printf("text: %zu bytes Shift_JIS, %zu bytes EUC-JP; best of %d runs (ms)\n", sjis.size(),
-              euc.size(), runs);
-  std::printf("%-16s %10s %10s %10s %14s %12s\n", "conversion", "Mojira", "iconv", "nkf",
-              "iconv/Mojira", "nkf/Mojira");
+  std::string copy(sjis.size(), '\0');
+  double tc = Best(runs * 10, [&] { std::memcpy(&copy[0], sjis.data(), sjis.size()); });
+  double tstart = Best(runs, [&] { Nkf("-Se", "/dev/null", outPath); });
+
+  std::printf("text: %zu bytes Shift_JIS, %zu EUC-JP, %zu JIS; best of %d runs\n", sjis.size(), euc.size(),
+              jis.size(), runs);
+  std::printf("memcpy of the Shift_JIS text: %.3f ms, %.0f MB/s (the limit)\n", tc, MBps(sjis.size(), tc));
+  std::printf("nkf start-up on an empty input: %.2f ms (included in the nkf times)\n\n", tstart);
+  std::printf("%-15s %9s %9s %9s %9s %9s %8s %8s %8s\n", "conversion", "Mojira ms", "MB/s", "iconv ms", "MB/s",
+              "nkf ms", "iconv/M", "nkf/M", "M/memcpy");
   for (const Case& c : cases) {
     std::size_t skipped = 0;
-    std::string probe = Iconv(c.iconvTo, c.iconvFrom, *c.text, &skipped);
     double tm = Best(runs, [&] { Mojira(c.out, c.in, *c.text); });
     double ti = Best(runs, [&] { Iconv(c.iconvTo, c.iconvFrom, *c.text, &skipped); });
     double tn = Best(runs, [&] { Nkf(c.nkfOption, *c.path, outPath); });
-    std::printf("%-16s %10.2f %10.2f %10.2f %14.2f %12.2f\n", c.name, tm, ti, tn, ti / tm, tn / tm);
+    std::size_t bytes = c.text->size();
+    std::printf("%-15s %9.3f %9.0f %9.3f %9.0f %9.2f %8.2f %8.2f %8.1f%%\n", c.name, tm, MBps(bytes, tm), ti,
+                MBps(bytes, ti), tn, ti / tm, tn / tm, 100.0 * MBps(bytes, tm) / MBps(sjis.size(), tc));
     if (skipped) std::printf("  (iconv passed over %zu bytes it cannot convert)\n", skipped);
   }
-  double startup = Best(runs, [&] { Nkf("-Se", "/dev/null", outPath); });
-  std::printf("nkf start-up on an empty input: %.2f ms (included in the nkf times)\n", startup);
 
   std::remove(sjisPath.c_str());
   std::remove(eucPath.c_str());
+  std::remove(jisPath.c_str());
   std::remove(outPath.c_str());
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "CIMime.h"
 #include "CIPop3.h"
 #include "CISmtp.h"
+#include "CMailHeader.h"
 #include "CMailSendDlgBody.h"
 #include "CWaitCursor.h"
 #include "Clock.h"
@@ -22,6 +23,7 @@ const char kErrCaption[] = "Kumovar MailSend Err";
 const char kOkCaption[] = "Kumovar MailSend OK";
 const char kAddressHeading[] = "メールアドレス";
 const char kNameHeading[] = "表示名";
+const char kRefusedAddress[] = "メールアドレスに使用できない文字が含まれているため、次のあて先を追加しませんでした";
 
 // A header value from the settings on one line: a line break would start a
 // header of its own.
@@ -101,15 +103,24 @@ void CMailSendDlg::OnAddressBook() {
   picker.DoModal();
   // Each picked row goes where the one before it went, so the picked rows
   // end up below the existing ones in the reverse of the picker's order.
+  // An entry whose address holds a control character (a line break would
+  // end the SMTP command early) is not added; the user is told which.
   int position = -1;
+  CString refused;
   for (size_t i = 0; i < picker.m_addresses.size() && i < picker.m_names.size(); ++i) {
     const CString& address = picker.m_addresses[i];
-    if (!IsUsableAddress(address) || FindAddress(address) >= 0) continue;
+    if (!IsUsableAddress(address)) {
+      if (!address.IsEmpty()) refused += "\n" + picker.m_names[i];
+      continue;
+    }
+    if (FindAddress(address) >= 0) continue;
     if (position < 0) position = m_List.GetItemCount();
     int row = m_List.InsertItem(position, address);
     m_List.SetItemText(row, 1, picker.m_names[i]);
     position = row;
   }
+  if (!refused.IsEmpty())
+    MessageBox(CString(kRefusedAddress) + refused, kErrCaption, MB_ICONERROR | MB_OK);
 }
 
 void CMailSendDlg::OnRclickList(NMHDR*, LRESULT* pResult) {
@@ -254,17 +265,8 @@ void CMailSendDlg::OnOK() {
     smtp.SetToUser(to);
     mime.AddMimeHeader("To", FormatString("<%s>", to.GetString()));
   }
-  mime.AddMimeHeader("Subject", OneLine(m.MailSubject));
-  time_t now = kv::Clock().Now();
-  // The C library's fixed form (weekday, month, day, time, year), in no
-  // locale's words, without its line feed.
-  char stamp[64] = {};
-  struct tm local;
-  localtime_r(&now, &local);
-  asctime_r(&local, stamp);
-  CString date(stamp);
-  date.Replace("\n", "");
-  mime.AddMimeHeader("Date", date + " +0900");
+  mime.AddMimeHeader("Subject", CMailHeader::Subject(OneLine(m.MailSubject)));
+  mime.AddMimeHeader("Date", CMailHeader::Date(kv::Clock().Now()));
 
   int datumMode = 0;
   if (m_nCategory == CMailSendDlgBody::kTide) {

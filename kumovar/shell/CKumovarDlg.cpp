@@ -65,7 +65,12 @@ CKumovarDlg::CKumovarDlg(CWnd* pParent) : CDialog(IDD, pParent) {
       {"JpegTab", "衛星写真", CJpegTabDlg::IDD, &m_JpegTabDlg, [this] { m_JpegTabDlg.ShowFromCache(); }},
       {"CyosekiTab", "潮汐予報", CCyosekiTabDlg::IDD, &m_CyosekiTabDlg, [this] { m_CyosekiTabDlg.ShowFromCache(); }},
       {"SpasTab", "天気図", CSpasTabDlg::IDD, &m_SpasTabDlg, [this] { m_SpasTabDlg.ShowFromCache(); }},
-      {"TyphoonTab", "台風情報", CTyphoonTabDlg::IDD, &m_TyphoonTabDlg, [this] { m_TyphoonTabDlg.ShowFromCache(); }},
+      // The typhoon entries are read again: the batch may have brought the
+      // first ones or other typhoons, and each entry names its files by position.
+      {"TyphoonTab", "台風情報", CTyphoonTabDlg::IDD, &m_TyphoonTabDlg,
+       [this] {
+         if (m_TyphoonTabDlg.LoadTyphoonList()) m_TyphoonTabDlg.ShowFromCache();
+       }},
       {"ShisuTab", "指数予報", CShisuTabDlg::IDD, &m_ShisuTabDlg, [this] { m_ShisuTabDlg.ShowFromCache(); }},
       {"WarningTab", "警報・注意報", CWarningTabDlg::IDD, &m_WarningTabDlg, [this] { m_WarningTabDlg.ShowFromCache(); }},
       {"KafunTab", "花粉情報", CKafunTabDlg::IDD, &m_KafunTabDlg, [this] { m_KafunTabDlg.ShowFromCache(); }},

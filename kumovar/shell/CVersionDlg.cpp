@@ -28,7 +28,7 @@ const char* const kDescription[] = {
     "自動受信の場合はダイヤルアップ接続を行うように設定できます。\r\n",
     "LiveUpdate機能により、ソフトウェアを常に最新のバージョンに保つ事ができます。\r\n",
     "プリンタに印刷する事が可能です。\r\n",
-    "本ソフトはWindowsXP,NT,2000に対応しています\r\n",
+    "本ソフトはLinux（Debian 12）で動作します\r\n",
 };
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The batch retrieval dialog on the offscreen screen: its rows and columns,
 // closing by itself, waiting with OK, cancelling after the running task, and
 // the main window running it at start-up and from the menu, then refreshing
-// the weekly page from its caches. The test clock moves the timers.
+// the weekly page from its caches and the typhoon page from its list. The
+// test clock moves the timers.
 #include <QCoreApplication>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "CBatchLoadDlg.h"
 #include "CKumovarDlg.h"
 #include "CTimerQueue.h"
+#include "CTyphoonTabDlg.h"
 #include "CWeatherTabDlg.h"
 
 using batchtest::BatchTest;
@@ -19,7 +21,7 @@ namespace {
 
 // Moves the clock and fires the due timers until the dialog ended or waits
 // with OK shown (at most `steps` ticks of 10 ms).
-void Drive(CBatchLoadDlg& dlg, batchtest::TestClock& clock, int steps = 400) {
+void Drive(CBatchLoadDlg& dlg, kvtest::PacedClock& clock, int steps = 400) {
   for (int i = 0; i < steps && !dlg.IsModalEnded() && !dlg.OkButton().IsWindowVisible(); ++i) {
     clock.Advance(10);
     kv::afx::CTimerQueue::Instance().FireDue();
@@ -31,6 +33,14 @@ Names Row(CListCtrl& list, int row) {
   Names cells;
   for (int col = 0; col < 3; ++col) cells.push_back(list.GetItemText(row, col).GetString());
   return cells;
+}
+
+// The main window's page of type P.
+template <class P>
+P* PageOf(CKumovarDlg& main) {
+  for (CWnd* w : main.TabCtrl().GetChildren())
+    if (auto* p = dynamic_cast<P*>(w)) return p;
+  return nullptr;
 }
 
 // Runs the dialog modally; `work` drives it inside the modal gate.
@@ -122,9 +132,7 @@ TEST_F(BatchTest, MainWindowRunsTheBatchAndRefreshesTheWeeklyPage) {
       return;
     }
     ASSERT_EQ(r.dialog, &main);
-    CWeatherTabDlg* page = nullptr;
-    for (CWnd* w : main.TabCtrl().GetChildren())
-      if (auto* p = dynamic_cast<CWeatherTabDlg*>(w)) page = p;
+    auto* page = PageOf<CWeatherTabDlg>(main);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(batches, 1) << "at start-up";
     EXPECT_GT(page->WeekList().GetItemCount(), 0) << "the start-up batch's forecast is shown";
@@ -141,6 +149,54 @@ TEST_F(BatchTest, MainWindowRunsTheBatchAndRefreshesTheWeeklyPage) {
   main.DoModal();
   EXPECT_GT(weekRows, 0);
   EXPECT_EQ(Requests("/jp/week/319.html"), 2u);
+}
+
+// The typhoon page reads its entry list again after a batch: a page that
+// started without any typhoon file shows the start-up batch's entries and
+// map, and after the menu's batch the list is the new one from its first
+// entry, whichever entry was chosen before.
+TEST_F(BatchTest, MainWindowReadsTheTyphoonListAfterTheBatch) {
+  std::string error;
+  ASSERT_TRUE(server.LoadRoutes(commtest::FixtureDir("pictures") + "routes.txt", &error)) << error;
+  // A reply without a length ends a second after the close by the clock,
+  // and this clock stands still: the second typhoon's map comes with one.
+  ASSERT_TRUE(server.ServeFile("*", "/jp/typh/images/zoom/1102-00.png",
+                               commtest::FixtureDir("pictures") + "typhoon/1102-00.png", kvtest::PageEncoding::Bytes));
+  kv::SetProgramFolderForTest(folder->Path().c_str(), "Kumovar");
+  Ini("SYSTEM", "BatchLoadTyphoonTab", "1");
+  CKumovarDlg main;
+  kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest& r) {
+    if (auto* batch = dynamic_cast<CBatchLoadDlg*>(r.dialog)) {
+      Drive(*batch, clock);
+      EXPECT_TRUE(batch->IsModalEnded());
+      return;
+    }
+    ASSERT_EQ(r.dialog, &main);
+    auto* page = PageOf<CTyphoonTabDlg>(main);
+    ASSERT_NE(page, nullptr);
+    auto entries = [&] {
+      Names names;
+      for (int i = 0; i < page->EntryList().GetCount(); ++i) {
+        CString text;
+        page->EntryList().GetLBText(i, text);
+        names.push_back(text.GetString());
+      }
+      return names;
+    };
+    const Names fetched = {"台風の概況", "台風第１号", "台風第２号"};
+    EXPECT_EQ(entries(), fetched);
+    EXPECT_EQ(page->EntryList().GetCurSel(), 0);
+    EXPECT_TRUE(page->ShowEntry()) << "the overview's map and information file are shown";
+
+    page->EntryList().SetCurSel(2);
+    ziptest::WriteFile(Path("typhoon.cache"), "index,台風の概況\r\n");
+    main.SendMessage(WM_COMMAND, 269, 0);
+    EXPECT_EQ(entries(), fetched);
+    EXPECT_EQ(page->EntryList().GetCurSel(), 0);
+    main.EndDialog(IDCANCEL);
+  });
+  main.DoModal();
+  EXPECT_EQ(Requests("/jp/typh/index.html"), 2u);
 }
 
 // The start-up batch retrieval with one category's flag alone reaches the

@@ -1,12 +1,11 @@
 // Helpers of the batch tests: a program folder whose settings point at the
 // fixture data server (weekly forecast pages and the download site), a
-// recording view of the chain's rows, and stamps relative to the test clock.
+// recording view of the chain's rows, and stamps relative to the paced test
+// clock (its time moves only as the test advances it and the client waits).
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ctime>
-#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "CBatchLoadDlgChain.h"
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
+#include "PacedClock.h"
 #include "UpdateSite.h"
 
 namespace batchtest {
@@ -23,25 +23,6 @@ const std::string kInfoPath = "/authors/kvdev/updateinfo/Kumovar.txt";
 const std::string kDownload = "/authors/kvdev/download/";
 const std::string kSign = KV_SIGN_TOOL;
 const std::string kTestSecret = KV_SOURCE_DIR "/tests/core_update/data/test-update-secret.key";
-
-// The tests' clock: the wall clock stands at 07:30:06 on 8 April 2011
-// (Japan time) and moves only by Advance, so stamps are exact; ticks and
-// sleeps are real (plus what Advance added), so the client's receive
-// time-outs stay real time-outs even on a loaded machine.
-class TestClock : public kv::IClock {
- public:
-  DWORD TickMs() override {
-    auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start);
-    return (DWORD)(real.count() + m_advancedMs);
-  }
-  time_t Now() override { return 1302215406 + (time_t)(m_advancedMs / 1000); }
-  void SleepMs(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void Advance(DWORD ms) { m_advancedMs += ms; }
-
- private:
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-  unsigned long long m_advancedMs = 0;
-};
 
 // Local time stamp (YYYYMMDDhhmmss) of the clock in force plus `seconds`.
 inline std::string Stamp(long seconds) {
@@ -168,7 +149,7 @@ class BatchTest : public ::testing::Test {
     return n;
   }
 
-  TestClock clock;
+  kvtest::PacedClock clock;
   ziptest::ScopedTestKey key;
   kvtest::FixtureServer server;
   std::unique_ptr<commtest::ProgramFolder> folder;

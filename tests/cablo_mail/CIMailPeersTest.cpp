@@ -5,22 +5,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "CIMime.h"
 #include "CIPop3.h"
 #include "CISmtp.h"
 #include "MailTestUtil.h"
-#include "PeerProcess.h"
+#include "Peers.h"
 
-using mailtest::DovecotPeer;
+using kvtest::Dovecot;
+using kvtest::RunProgram;
+using kvtest::SmtpSink;
 using mailtest::Exists;
 using mailtest::Pattern;
-using mailtest::PeerProcess;
 using mailtest::ReadFile;
-using mailtest::RunProgram;
 using mailtest::TempDir;
 using mailtest::WriteFile;
 
@@ -33,14 +31,6 @@ std::string ErrorOf(CIBaseTCPIP& o) {
   long code = 0;
   char buf[256];
   return o.GetErrorMsg(code, buf, sizeof buf);
-}
-
-bool WaitForFile(const std::string& path, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 20) {
-    if (Exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
 }
 
 std::string Crlf(const std::string& lf) {
@@ -58,23 +48,6 @@ std::string Lf(const std::string& crlf) {
     if (!(crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n')) out += crlf[i];
   return out;
 }
-
-// aiosmtpd writing every message it receives into a folder.
-class SmtpSink {
- public:
-  explicit SmtpSink(const std::string& folder) : m_folder(folder) {
-    mkdir(folder.c_str(), 0755);
-    if (m_process.Start({kPython, kPeers + "smtp_sink.py", folder})) m_port = atoi(m_process.ReadLine(15000).c_str());
-  }
-  int Port() const { return m_port; }
-  std::string Message(int n) { return m_folder + "/" + std::to_string(n) + ".eml"; }
-  std::string Envelope(int n) { return ReadFile(m_folder + "/" + std::to_string(n) + ".env"); }
-
- private:
-  std::string m_folder;
-  PeerProcess m_process;
-  int m_port = 0;
-};
 
 // Sends the MIME file at path from a@example.com to the given recipients.
 int Send(int port, const std::string& path, const std::vector<std::string>& to, const std::string& log) {
@@ -120,20 +93,21 @@ TEST(MailPeers, MultipartMailToAiosmtpdArrivesIntact) {
   ASSERT_EQ(1, mime.EncodeMimeData(body.c_str(), mail.c_str(), 1));
 
   ASSERT_EQ(1, Send(sink.Port(), mail, {"b@example.com", "c@example.com"}, dir / "Cablo.log"));
-  ASSERT_TRUE(WaitForFile(sink.Message(1), 10000));
+  // The sink stores a message before it answers its data.
+  ASSERT_EQ(1, sink.Count());
   std::string env = sink.Envelope(1);
   EXPECT_NE(std::string::npos, env.find("\"from\": \"a@example.com\""));
   EXPECT_NE(std::string::npos, env.find("\"to\": [\"b@example.com\", \"c@example.com\"]"));
   // The server keeps the message as the file holds it, dots unstuffed; the
   // end of data adds nothing but the CR LF that closes the last line.
-  std::string received = ReadFile(sink.Message(1));
+  std::string received = sink.Message(1);
   std::string sent = ReadFile(mail);
   EXPECT_EQ(sent, received.substr(0, sent.size()));
   EXPECT_TRUE(received.size() == sent.size() || received.substr(sent.size()) == "\r\n");
 
   const std::string out = dir / "check";
   mkdir(out.c_str(), 0755);
-  ASSERT_EQ(0, RunProgram({kPython, kPeers + "check_mail.py", sink.Message(1), out}));
+  ASSERT_EQ(0, RunProgram({kPython, kPeers + "check_mail.py", sink.MessageFile(1), out}));
   EXPECT_EQ("", ReadFile(out + "/defects.txt"));
   std::string headers = ReadFile(out + "/headers.txt");
   for (const char* h : {"From: a@example.com\n", "To: b@example.com\n", "To: c@example.com\n",
@@ -154,7 +128,7 @@ TEST(MailPeers, MultipartMailToAiosmtpdArrivesIntact) {
 
 TEST(MailPeers, MaildropReadFromDovecot) {
   TempDir dir;
-  DovecotPeer dovecot(dir.path(), "testuser", "pw123");
+  Dovecot dovecot(dir.path(), "testuser", "pw123");
   const std::string first = "Subject: first\n\nline\n.\n..two\n.three\nend\n";
   const std::string second = "Subject: second\n\n" + std::string(3000, 'z') + "\n";
   dovecot.Deliver("1000.M1.kv", first);
@@ -204,7 +178,7 @@ TEST(MailPeers, MaildropReadFromDovecot) {
 // exchange; the POP3 log never shows the password.
 TEST(MailPeers, PopBeforeSmtp) {
   TempDir dir;
-  DovecotPeer dovecot(dir.path(), "testuser", "pw123");
+  Dovecot dovecot(dir.path(), "testuser", "pw123");
   ASSERT_TRUE(dovecot.Start());
   SmtpSink sink(dir / "inbox");
   ASSERT_GT(sink.Port(), 0);
@@ -233,8 +207,8 @@ TEST(MailPeers, PopBeforeSmtp) {
   mime.AddMimeHeader("Subject", "after POP");
   ASSERT_EQ(1, mime.EncodeMimeData("本文\r\n", (dir / "MailMime.txt").c_str(), 1));
   ASSERT_EQ(1, Send(sink.Port(), dir / "MailMime.txt", {"b@example.com"}, dir / "Cablo.log"));
-  ASSERT_TRUE(WaitForFile(sink.Message(1), 10000));
-  EXPECT_EQ(ReadFile(dir / "MailMime.txt"), ReadFile(sink.Message(1)).substr(0, ReadFile(dir / "MailMime.txt").size()));
+  ASSERT_EQ(1, sink.Count());
+  EXPECT_EQ(ReadFile(dir / "MailMime.txt"), sink.Message(1).substr(0, ReadFile(dir / "MailMime.txt").size()));
 
   // Last, as the server slows down log-ins after a failed one.
   {

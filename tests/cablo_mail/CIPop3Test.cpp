@@ -192,6 +192,51 @@ TEST(CIPop3, RetrievalThatStopsResetsTheMaildrop) {
   }
 }
 
+// The STAT numbers come from the server: read with a bound, so a count the
+// callers' int cannot hold (or a size past a long) is refused, not wrapped.
+TEST(CIPop3, StatNumbersAreReadWithABound) {
+  const struct {
+    const char* reply;
+    long count, size;
+  } cases[] = {
+      {"+OK 3 1500", 3, 1500},
+      {"+OK 2147483647 9223372036854775807", 2147483647, 9223372036854775807L},
+      {"+OK", 0, 0},
+      {"+OK 2147483648 10", -1, 0},
+      {"+OK 99999999999999999999999999 10", -1, 0},
+      {"+OK 3 9223372036854775808", -1, 0},
+      {"-ERR locked", -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    Pop3Script script;
+    script.statReply = c.reply;
+    ScriptServer server(script.Handler());
+    TestPop3 p(server.Port());
+    long size = -5;
+    EXPECT_EQ(c.count, p.GetRecvCount(size));
+    EXPECT_EQ(c.size, size);
+    long code = 0;
+    char text[256] = {};
+    p.GetErrorMsg(code, text, sizeof text);
+    if (c.count < 0 && c.reply[0] == '+') {
+      EXPECT_EQ(102, code);
+      EXPECT_STREQ("ヘッダエラーです。", text);
+    }
+    server.Join();
+    EXPECT_EQ((std::vector<std::string>{"USER user", "PASS secret", "STAT", "QUIT"}), script.commands);
+  }
+  // Retrieving: a refused count retrieves nothing.
+  Pop3Script script;
+  script.statReply = "+OK 4294967297 10";
+  script.mails = {"x\r\n"};
+  ScriptServer server(script.Handler());
+  TestPop3 p(server.Port());
+  EXPECT_EQ(-1, p.GetRecvMail());
+  server.Join();
+  EXPECT_EQ((std::vector<std::string>{"USER user", "PASS secret", "STAT", "QUIT"}), script.commands);
+}
+
 TEST(CIPop3, CountsAndEmptyMaildrop) {
   {
     Pop3Script script;

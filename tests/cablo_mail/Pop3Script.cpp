@@ -29,7 +29,8 @@ ScriptServer::Handler Pop3Script::Handler() {
         size_t count = 0, size = 0;
         for (size_t i = 0; i < mails.size(); ++i)
           if (!marked.count((int)i + 1)) ++count, size += mails[i].size();
-        c.Send("+OK " + std::to_string(count) + " " + std::to_string(size) + "\r\n");
+        c.Send(statReply.empty() ? "+OK " + std::to_string(count) + " " + std::to_string(size) + "\r\n"
+                                 : statReply + "\r\n");
       } else if (verb == "LIST" && arg.empty()) {
         std::string r = "+OK\r\n";
         for (size_t i = 0; i < mails.size(); ++i)

@@ -16,6 +16,7 @@ struct Pop3Script {
   std::vector<std::string> mails;
   std::string retrStatus;  // when set, the reply status of every RETR
   std::string deleStatus;  // when set, the reply status of every DELE
+  std::string statReply;   // when set, the whole reply line to STAT
   // Filled by the server:
   std::vector<std::string> commands;  // every command line without CR LF
   std::set<int> deleted;              // committed by QUIT

@@ -36,7 +36,9 @@ class CategoryTest : public ::testing::Test {
     folder.reset();
     kv::SetClock(nullptr);
   }
-  void LoadRoutes() {
+  // The category's routes (again, after a test changed some); a category
+  // may serve more.
+  virtual void LoadRoutes() {
     std::string error;
     ASSERT_TRUE(server.LoadRoutes(FixtureDir(m_category) + "routes.txt", &error)) << error;
   }

@@ -1,16 +1,7 @@
 // The frame every fetch operation follows: request targets and headers through
 // the program's proxy, the system proxy and directly, proxy authorization,
 // the host-name look-up flag, the step and progress messages, the cancel hook.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -20,8 +11,8 @@
 #include "CommMessages.h"
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
-
-extern char** environ;
+#include "Netns.h"
+#include "Peers.h"
 
 using commtest::FixtureDir;
 using commtest::ProgramFolder;
@@ -193,60 +184,19 @@ TEST_F(FrameTest, CancelFlagAbandonsRequests) {
 // They run in a private network namespace (user and network namespaces of
 // their own, loopback up): the test starts this test program again inside one.
 
-bool LoopbackUp() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ifreq ifr{};
-  strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-  bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-  ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-  ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-  close(fd);
-  return ok;
-}
-
-int RunInNamespace(const std::vector<std::string>& args, std::string* output) {
-  std::string outFile = "/tmp/kvcomm_netns_" + std::to_string(getpid()) + ".out";
-  std::vector<std::string> all = {"unshare", "-rn"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "unshare", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) != pid) rc = -1;
-  if (output) *output = ReadBytes(outFile);
-  unlink(outFile.c_str());
-  if (rc != 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(DirectRequest, OnPort80InAPrivateNetwork) {
-  std::string output;
-  if (RunInNamespace({"true"}, &output) != 0)
-    GTEST_SKIP() << "this machine cannot make a private network namespace (unshare -rn): " << output;
-  setenv("KV_COMM_IN_NETNS", "1", 1);
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  int rc = RunInNamespace(
-      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_DirectRequestInNamespace.*"}, &output);
-  unsetenv("KV_COMM_IN_NETNS");
-  EXPECT_EQ(0, rc) << output;
-  EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 3 tests")) << output;
+  kvtest::NamespaceRun run = kvtest::RunSuiteInNamespace("DISABLED_DirectRequestInNamespace");
+  if (!run.possible) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ] 3 tests")) << run.output;
 }
 
 class DISABLED_DirectRequestInNamespace : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv("KV_COMM_IN_NETNS")) GTEST_SKIP() << "started by DirectRequest.OnPort80InAPrivateNetwork";
+    if (!kvtest::InNamespace()) GTEST_SKIP() << "started by DirectRequest.OnPort80InAPrivateNetwork";
     unsetenv("http_proxy");
-    ASSERT_TRUE(LoopbackUp());
+    ASSERT_TRUE(kvtest::LoopbackUp());
     kv::SetClock(&m_clock);
     std::string error;
     for (auto* s : {&origin, &other}) ASSERT_TRUE(s->LoadRoutes(FixtureDir("weekly") + "routes.txt", &error)) << error;
@@ -335,45 +285,10 @@ TEST_F(DISABLED_DirectRequestInNamespace, ProxyPortDefaultsTo80) {
 // forwards to the data server on port 80: the challenge is answered with the
 // settings' credentials and the forecast arrives as through the fixture proxy.
 TEST_F(DISABLED_DirectRequestInNamespace, ThroughARealProxyWithAuthorization) {
-  if (system("command -v tinyproxy >/dev/null 2>&1") != 0) GTEST_SKIP() << "tinyproxy is not installed";
+  if (!kvtest::Tinyproxy::Installed()) GTEST_SKIP() << "tinyproxy is not installed";
   commtest::TempDir dir;
-  WriteBytes(dir / "tinyproxy.conf",
-             "Port 18931\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth user secret\nLogLevel Info\n");
-  std::string conf = dir / "tinyproxy.conf", log = dir / "tinyproxy.log";
-  std::vector<std::string> args = {"tinyproxy", "-d", "-c", conf};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  ASSERT_EQ(0, posix_spawnp(&pid, "tinyproxy", &fa, nullptr, argv.data(), environ));
-  posix_spawn_file_actions_destroy(&fa);
-  // Ended by its id however the test ends.
-  struct Stopper {
-    pid_t pid;
-    ~Stopper() {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  } stopper{pid};
-  // The paced clock waits for tinyproxy while it works.
-  kvtest::ProcessPacer pacer(pid);
-  // Wait until it accepts connections (the bound only guards against a hang).
-  bool up = false;
-  for (int i = 0; i < 6000 && !up; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(18931);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    up = connect(fd, (sockaddr*)&sa, sizeof sa) == 0;
-    close(fd);
-    if (!up) usleep(10000);
-  }
-  ASSERT_TRUE(up) << ReadBytes(log);
+  kvtest::Tinyproxy proxy(dir.Path(), "user", "secret");
+  ASSERT_TRUE(proxy.Running()) << proxy.Log();
 
   for (const char* password : {"secret", "wrong"}) {
     SCOPED_TRACE(password);
@@ -381,14 +296,14 @@ TEST_F(DISABLED_DirectRequestInNamespace, ThroughARealProxyWithAuthorization) {
     CString error;
     BOOL ok = Fetch({{"PROXY", "UseProxyFlag", "1"},
                      {"PROXY", "ProxyServerName", "127.0.0.1"},
-                     {"PROXY", "ProxyServerPort", "18931"},
+                     {"PROXY", "ProxyServerPort", std::to_string(proxy.Port()).c_str()},
                      {"PROXY", "ProxyUserId", "user"},
                      {"PROXY", "ProxyPasswd", password},
                      {"WWWSERVER", "WeatherTabAddress", "127.0.0.1"},
                      {"WWWSERVER", "WeatherTabDnsUse", "0"}},
                     &error);
     if (std::string(password) == "secret") {
-      EXPECT_TRUE(ok) << error.GetString() << ReadBytes(log);
+      EXPECT_TRUE(ok) << error.GetString() << proxy.Log();
       auto reqs = origin.Requests();
       ASSERT_EQ(2u, reqs.size());
       EXPECT_EQ("/jp/yoho/319.html", reqs[0].path);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CCommProc.h"
+#include "CategoryTest.h"
 #include "CommTestUtil.h"
 #include "Encoding.h"
 #include "FixtureServer.h"
@@ -42,45 +43,14 @@ std::string WithoutLines(const std::string& page, const std::string& what) {
   return out;
 }
 
-class WeeklyTest : public ::testing::Test {
+class WeeklyTest : public commtest::CategoryTest {
  protected:
-  void SetUp() override {
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("weekly") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    NewFolder();
-  }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  // A fresh program folder whose proxy settings point at the fixture server.
-  void NewFolder() {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "WeatherTabAddress", kHost);
-    folder->Ini("WEATHER_TAB", "ComboIndex00", "10");
+  WeeklyTest() : CategoryTest("weekly") {}
+  void ConfigureFolder(ProgramFolder& f) override {
+    f.Ini("WWWSERVER", "WeatherTabAddress", kHost);
+    f.Ini("WEATHER_TAB", "ComboIndex00", "10");
   }
   void PutAreaList() { WriteBytes(*folder / "WeatherDlg.cache", Expected("WeatherDlg.cache")); }
-  std::vector<std::string> RequestLines() const {
-    std::vector<std::string> lines;
-    for (const auto& r : server.Requests()) lines.push_back(r.requestLine);
-    return lines;
-  }
-
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
-
- private:
-  kvtest::PacedClock m_clock;
 };
 
 TEST_F(WeeklyTest, AreaListGivesTheExpectedCache) {

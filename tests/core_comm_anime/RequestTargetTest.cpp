@@ -4,14 +4,7 @@
 // starts this test program again inside a private network namespace (user
 // and network namespaces of its own, loopback up), where it may listen on
 // port 80.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,65 +15,23 @@
 #include "CCommProc.h"
 #include "CommTestUtil.h"
 #include "FixtureServer.h"
-
-extern char** environ;
+#include "Netns.h"
 
 namespace {
 
-bool LoopbackUp() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ifreq ifr{};
-  strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-  bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-  ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-  ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-  close(fd);
-  return ok;
-}
-
-int RunInNamespace(const std::vector<std::string>& args, std::string* output) {
-  std::string outFile = "/tmp/kvanime_netns_" + std::to_string(getpid()) + ".out";
-  std::vector<std::string> all = {"unshare", "-rn"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "unshare", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) != pid) rc = -1;
-  if (output) *output = commtest::ReadBytes(outFile);
-  unlink(outFile.c_str());
-  if (rc != 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(RequestTarget, WithoutProxyInAPrivateNetwork) {
-  std::string output;
-  if (RunInNamespace({"true"}, &output) != 0)
-    GTEST_SKIP() << "this machine cannot make a private network namespace (unshare -rn): " << output;
-  setenv("KV_ANIME_IN_NETNS", "1", 1);
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  int rc = RunInNamespace(
-      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_RequestTargetInNamespace.*"}, &output);
-  unsetenv("KV_ANIME_IN_NETNS");
-  EXPECT_EQ(0, rc) << output;
-  EXPECT_NE(std::string::npos, output.find("[  PASSED  ] 1 test")) << output;
+  kvtest::NamespaceRun run = kvtest::RunSuiteInNamespace("DISABLED_RequestTargetInNamespace");
+  if (!run.possible) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ] 1 test")) << run.output;
 }
 
 TEST(DISABLED_RequestTargetInNamespace, EachCategory) {
-  if (!getenv("KV_ANIME_IN_NETNS")) GTEST_SKIP() << "started by RequestTarget.WithoutProxyInAPrivateNetwork";
+  if (!kvtest::InNamespace()) GTEST_SKIP() << "started by RequestTarget.WithoutProxyInAPrivateNetwork";
   unsetenv("http_proxy");
   setenv("TZ", "JST-9", 1);
   tzset();
-  ASSERT_TRUE(LoopbackUp());
+  ASSERT_TRUE(kvtest::LoopbackUp());
   kvtest::PacedClock clock;
   kv::SetClock(&clock);
   kvtest::FixtureServer origin;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "CCommProc.h"
+#include "CategoryTest.h"
 #include "CPinpointPage.h"
 #include "CommMessages.h"
 #include "CommTestUtil.h"
@@ -77,37 +78,10 @@ std::string WithoutNth(const std::string& page, const std::string& marker, int n
   return out;
 }
 
-class PinpointTest : public ::testing::Test {
+class PinpointTest : public commtest::CategoryTest {
  protected:
-  void SetUp() override {
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    ReloadRoutes();
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    NewFolder();
-  }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  void ReloadRoutes() {
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("pinpoint") + "routes.txt", &error)) << error;
-  }
-  // A fresh program folder whose proxy settings point at the fixture server;
-  // every tab and the icon choose Ome (10,1,2) unless a test says otherwise.
-  void NewFolder() {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "PinpointTabAddress", kHost);
-    server.ClearRequests();
-  }
+  PinpointTest() : CategoryTest("pinpoint") {}
+  void ConfigureFolder(ProgramFolder& f) override { f.Ini("WWWSERVER", "PinpointTabAddress", kHost); }
   void Choose(int tab, const char* pref, const char* area, const char* city) {
     char key[32];
     const char* values[] = {pref, area, city};
@@ -120,18 +94,7 @@ class PinpointTest : public ::testing::Test {
     for (const char* name : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
       WriteBytes(*folder / name, Expected(name));
   }
-  std::vector<std::string> RequestLines() const {
-    std::vector<std::string> lines;
-    for (const auto& r : server.Requests()) lines.push_back(r.requestLine);
-    return lines;
-  }
   static std::string Get(const std::string& path) { return "GET http://www.pinpoint.test" + path + " HTTP/1.0"; }
-
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
-
- private:
-  kvtest::PacedClock m_clock;
 };
 
 // The walk: the national page, every prefecture, every area; a prefecture
@@ -204,7 +167,7 @@ TEST_F(PinpointTest, AreaListFailuresKeepTheOldLists) {
     for (const char* name : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
       EXPECT_EQ(Expected(name), ReadBytes(*folder / name)) << name;
     for (const std::string& line : RequestLines()) EXPECT_EQ(std::string::npos, line.find("elsewhere")) << line;
-    ReloadRoutes();
+    LoadRoutes();
   }
 }
 
@@ -402,7 +365,7 @@ TEST_F(PinpointTest, ForecastFailuresLeaveTheLastGoodRun) {
     EXPECT_EQ("20100101000000", folder->ReadIni("PINPOINT_TAB", "LastUpdate00"));
     EXPECT_EQ("old", folder->ReadIni("PINPOINT_TAB", "AnnounceDatetime00"));
 
-    ReloadRoutes();
+    LoadRoutes();
     EXPECT_TRUE(proc.GetPinpoint(nullptr)) << proc.GetErrorMsg();
     EXPECT_EQ(CString(""), proc.GetErrorMsg());
     EXPECT_EQ(Expected("Pinpoint2.cache"), ReadBytes(*folder / "Pinpoint2.00.cache"));

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "CCommProc.h"
+#include "CategoryTest.h"
 #include "CommMessages.h"
 #include "CommTestUtil.h"
 #include "Encoding.h"
@@ -57,8 +58,9 @@ std::string GraphPath(const char* code, int graph, const char* date) {
 // The dates of the graphs at the tests' clock (07:30 on 8 April 2011).
 const char* const kDates[4] = {"20110408", "20110407", "20110408", "20110409"};
 
-class TideGraphTest : public ::testing::Test {
+class TideGraphTest : public commtest::CategoryTest {
  protected:
+  TideGraphTest() : CategoryTest("tidegraph") {}
   static void SetUpTestSuite() {
     s_pictures = new commtest::TempDir;
     for (int i = 0; i < 4; ++i)
@@ -71,40 +73,23 @@ class TideGraphTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(s_ok) << "ImageMagick's convert made no pictures";
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    LoadRoutes();
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    NewFolder();
+    CategoryTest::SetUp();
   }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  void LoadRoutes() {
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("tidegraph") + "routes.txt", &error)) << error;
+  // The routes and the graphs of point TK.
+  void LoadRoutes() override {
+    CategoryTest::LoadRoutes();
     for (int i = 0; i < 4; ++i)
       ASSERT_TRUE(server.ServeFile("*", GraphPath("TK", i, kDates[i]), *s_pictures / (std::to_string(i) + ".png"),
                                    PageEncoding::Bytes));
   }
-  // A fresh program folder whose proxy settings point at the fixture server,
-  // with the point list and three tabs, the third (the selected one) on
-  // point 21, TK.
-  void NewFolder() {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "CyouipicTabAddress", kHost);
-    folder->Ini("CYOUIPIC_TAB", "TabCount", "3");
-    folder->Ini("CYOUIPIC_TAB", "SelectedTabIndex", "2");
-    folder->Ini("CYOUIPIC_TAB", "Combo1Index02", "21");
-    WriteBytes(*folder / "CyouipicCmb1.cache", ReadBytes(FixtureDir("tidegraph") + "expected/CyouipicCmb1.cache"));
+  // The point list and three tabs, the third (the selected one) on point 21,
+  // TK.
+  void ConfigureFolder(ProgramFolder& f) override {
+    f.Ini("WWWSERVER", "CyouipicTabAddress", kHost);
+    f.Ini("CYOUIPIC_TAB", "TabCount", "3");
+    f.Ini("CYOUIPIC_TAB", "SelectedTabIndex", "2");
+    f.Ini("CYOUIPIC_TAB", "Combo1Index02", "21");
+    WriteBytes(f / "CyouipicCmb1.cache", ReadBytes(FixtureDir("tidegraph") + "expected/CyouipicCmb1.cache"));
   }
   std::string Bmp(int tab, int graph) const {
     char name[32];
@@ -122,13 +107,8 @@ class TideGraphTest : public ::testing::Test {
     return paths;
   }
 
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
   static commtest::TempDir* s_pictures;
   static bool s_ok;
-
- private:
-  kvtest::PacedClock m_clock;
 };
 
 commtest::TempDir* TideGraphTest::s_pictures = nullptr;
@@ -330,13 +310,14 @@ TEST_F(TideGraphTest, PointNameWithACommaKeepsItsCode) {
   EXPECT_EQ(kWidths[0], BmpWidth(Bmp(2, 0)));
 }
 
-// The selected tab comes through the checked accessor: a stored index
-// beyond the tabs takes the last tab, a negative one the first.
+// The selected tab comes through the checked accessor: an index beyond the
+// ten records takes the last, a negative one the first. One beyond TabCount
+// stands: the page still shows that tab after TabCount was lowered.
 TEST_F(TideGraphTest, SelectedTabIsChecked) {
   struct Case {
     const char* selected;
     int tab;
-  } cases[] = {{"7", 2}, {"-1", 0}};
+  } cases[] = {{"7", 7}, {"12", 9}, {"-1", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
     NewFolder();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "CCommProc.h"
+#include "CategoryTest.h"
 #include "CCyosekiPage.h"
 #include "CommMessages.h"
 #include "CommTestUtil.h"
@@ -46,47 +47,22 @@ std::string FirstLines(const std::string& text, int n) {
   return text.substr(0, pos);
 }
 
-class TideTest : public ::testing::Test {
+class TideTest : public commtest::CategoryTest {
  protected:
-  void SetUp() override {
-    unsetenv("http_proxy");
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    kv::SetClock(&m_clock);
-    LoadRoutes();
-    ASSERT_TRUE(server.Start()) << server.LastError();
+  TideTest() : CategoryTest("tide") {}
+  void ConfigureFolder(ProgramFolder& f) override {
+    f.Ini("WWWSERVER", "CyosekiTabAddress", kHost);
+    if (m_withPort) f.Ini("CYOSEKI_TAB", "ComboValue", "706");
+  }
+  // A fresh program folder without the port setting.
+  void NewFolderWithoutPort() {
+    m_withPort = false;
     NewFolder();
+    m_withPort = true;
   }
-  void TearDown() override {
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-  }
-  void LoadRoutes() {
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixtureDir("tide") + "routes.txt", &error)) << error;
-  }
-  // A fresh program folder whose proxy settings point at the fixture server.
-  void NewFolder(bool withPort = true) {
-    folder.reset();
-    folder = std::make_unique<ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "CyosekiTabAddress", kHost);
-    if (withPort) folder->Ini("CYOSEKI_TAB", "ComboValue", "706");
-  }
-  std::vector<std::string> RequestLines() const {
-    std::vector<std::string> lines;
-    for (const auto& r : server.Requests()) lines.push_back(r.requestLine);
-    return lines;
-  }
-
-  kvtest::FixtureServer server;
-  std::unique_ptr<ProgramFolder> folder;
 
  private:
-  kvtest::PacedClock m_clock;
+  bool m_withPort = true;
 };
 
 // Both modes write the same cache and stamp; mode 1 names its log and
@@ -141,7 +117,7 @@ TEST_F(TideTest, PortCodeHasFourDigits) {
   } cases[] = {{"1", "PORTCODE=0001"}, {"4723", "PORTCODE=4723"}, {"abc", "PORTCODE=0000"}, {nullptr, "PORTCODE=1201"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "no key");
-    NewFolder(false);
+    NewFolderWithoutPort();
     server.ClearRequests();
     if (c.value) folder->Ini("CYOSEKI_TAB", "ComboValue", c.value);
     CCommProc proc;

@@ -33,9 +33,9 @@ const char kFileError[] = "ファイルエラー";  // CP932 at run time
 }  // namespace
 
 // Kanji, kana of both widths, ASCII, CR LF and LF lines, a last line without
-// an end: every line arrives converted and with its own line end. Mojira
-// converts JIS X 0208 pairs and copies every other byte, so a half-width
-// katakana keeps EUC-JP's single shift 0x8E before it.
+// an end: every line arrives converted and with its own line end. A
+// half-width katakana (EUC-JP's single shift and the kana byte) becomes its
+// one Shift_JIS byte.
 TEST(CCodeConv, ConvertsLineByLineKeepingLineEnds) {
   TempDir dir;
   const std::string head = u8"<title>東京都の天気予報</title>\r\n"
@@ -47,7 +47,7 @@ TEST(CCodeConv, ConvertsLineByLineKeepingLineEnds) {
   CCodeConv conv;
   ASSERT_TRUE(conv.ConvertFile((dir / "page.res.euc").c_str(), (dir / "page.res").c_str()));
   EXPECT_TRUE(conv.m_strErrMsg.IsEmpty());
-  EXPECT_EQ(ReadFile(dir / "page.res"), kv::Utf8ToCp932(head) + Iconv("EUC-JP", kana) + kv::Utf8ToCp932(tail));
+  EXPECT_EQ(ReadFile(dir / "page.res"), kv::Utf8ToCp932(head + kana + tail));
 }
 
 TEST(CCodeConv, EmptyFileGivesEmptyFile) {

@@ -94,13 +94,14 @@ TEST_F(MailSendDlgTest, AddingByHand) {
 }
 
 // Picked rows go below the existing ones in the reverse of the picker's
-// order; an address already listed is skipped whatever its name, and so is
-// one with a line break, which would end the SMTP command early.
+// order; an address already listed is skipped whatever its name. One with a
+// control character (a line break would end the SMTP command early) is not
+// added either, and one message names every such entry.
 TEST_F(MailSendDlgTest, AddingFromTheAddressBook) {
   CMailSendDlg dlg;
   harness.onPicker = [](CAddressSelectDlg& picker) {
-    picker.m_addresses = {"first@x", "old@x", "second@x", "bad@x\rRCPT TO:<z@x>", "third@x"};
-    picker.m_names = {"一", "別名", "二", "悪", "三"};
+    picker.m_addresses = {"first@x", "old@x", "second@x", "bad@x\rRCPT TO:<z@x>", "third@x", "tab\t@x"};
+    picker.m_names = {"一", "別名", "二", "悪", "三", "タブ"};
     picker.EndDialog(IDOK);
   };
   harness.Run(dlg, [&] {
@@ -110,6 +111,22 @@ TEST_F(MailSendDlgTest, AddingFromTheAddressBook) {
     EXPECT_EQ((std::vector<std::string>{"old@x", "other@x", "third@x", "second@x", "first@x"}), Column(dlg, 0));
     EXPECT_EQ((std::vector<std::string>{"", "", "三", "二", "一"}), Column(dlg, 1));
   });
+  ASSERT_EQ(1u, harness.boxes.size());
+  EXPECT_EQ("メールアドレスに使用できない文字が含まれているため、次のあて先を追加しませんでした\n悪\nタブ",
+            harness.boxes[0].text);
+  EXPECT_EQ("Kumovar MailSend Err", harness.boxes[0].caption);
+  EXPECT_EQ((UINT)(MB_ICONERROR | MB_OK), harness.boxes[0].type);
+
+  // Nothing refused, no message.
+  harness.boxes.clear();
+  harness.onPicker = [](CAddressSelectDlg& picker) {
+    picker.m_addresses = {"a@x"};
+    picker.m_names = {"甲"};
+    picker.EndDialog(IDOK);
+  };
+  CMailSendDlg again;
+  harness.Run(again, [&] { static_cast<CButton*>(again.GetDlgItem(CMailSendDlg::IDC_ADDRESS_BOOK))->Click(); });
+  EXPECT_TRUE(harness.boxes.empty());
 }
 
 TEST(MailSendAddress, UsableAddresses) {

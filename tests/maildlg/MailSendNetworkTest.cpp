@@ -3,15 +3,9 @@
 // namespace of their own with loopback up: the test starts this test
 // program again inside one, where aiosmtpd and dovecot listen on 127.0.0.1.
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 
 #include <cstring>
 
@@ -21,44 +15,17 @@
 #include "CMailSendDlgBody.h"
 #include "CSystemConf.h"
 #include "MailDlgHarness.h"
-#include "MailPeers.h"
-
-extern char** environ;
+#include "Netns.h"
+#include "Peers.h"
 
 using maildlgtest::Harness;
-using maildlgtest::Pop3Server;
+using kvtest::Dovecot;
 using maildlgtest::ProgramFolder;
 using maildlgtest::ReadBytes;
-using maildlgtest::SmtpSink;
+using kvtest::SmtpSink;
 using maildlgtest::WriteBytes;
 
 namespace {
-
-const char kInNamespace[] = "KV_MAILDLG_IN_NETNS";
-
-int RunInNamespace(const std::vector<std::string>& args, std::string* output) {
-  std::string outFile = "/tmp/kvmaildlg_netns_" + std::to_string(getpid()) + ".out";
-  // As root a network namespace alone keeps the user ids that dovecot
-  // switches to; otherwise a user namespace maps us to root in it.
-  std::vector<std::string> all = {"unshare", geteuid() == 0 ? "-n" : "-rn"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "unshare", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) != pid) rc = -1;
-  if (output) *output = ReadBytes(outFile);
-  unlink(outFile.c_str());
-  if (rc != 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The sockets this process holds open: a mail step that leaves its
 // connection behind shows as one more after the send.
@@ -75,31 +42,12 @@ int OpenSockets() {
   return n;
 }
 
-bool LoopbackUp() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ifreq ifr{};
-  strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-  bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-  ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-  ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-  close(fd);
-  return ok;
-}
-
 TEST(MailSendNetwork, OnTheMailPortsInAPrivateNetwork) {
-  std::string output;
-  if (RunInNamespace({"true"}, &output) != 0)
-    GTEST_SKIP() << "this machine cannot make a private network namespace (unshare): " << output;
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  setenv(kInNamespace, "1", 1);
-  int rc = RunInNamespace(
-      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_MailSendInNamespace.*"}, &output);
-  unsetenv(kInNamespace);
-  EXPECT_EQ(0, rc) << output;
-  EXPECT_EQ(std::string::npos, output.find("SKIPPED")) << output;
-  EXPECT_NE(std::string::npos, output.find("[  PASSED  ]")) << output;
+  kvtest::NamespaceRun run = kvtest::RunSuiteInNamespace("DISABLED_MailSendInNamespace");
+  if (!run.possible) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_EQ(std::string::npos, run.output.find("SKIPPED")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ]")) << run.output;
 }
 
 std::string CrLf(const std::string& lf) { return CMailSendDlgBody::ToCrLf(lf.c_str()).GetString(); }
@@ -116,30 +64,66 @@ std::vector<std::string> Headers(const std::string& message) {
   return out;
 }
 
-// "Date: Www Mmm dd hh:mm:ss yyyy +0900", the day padded with a blank.
+// "Date: Www Mmm dd hh:mm:ss yyyy +hhmm", the day padded with a blank, the
+// offset that of the local time (its sign + or -).
 bool LooksLikeDate(const std::string& header) {
-  const std::string shape = "Date: AAA AAA _9 99:99:99 9999 +0900";
+  const std::string shape = "Date: AAA AAA _9 99:99:99 9999 S9999";
   if (header.size() != shape.size()) return false;
   for (size_t i = 0; i < shape.size(); ++i) {
     char c = header[i], s = shape[i];
     bool ok = s == 'A' ? isalpha((unsigned char)c) : s == '9' ? isdigit((unsigned char)c)
-              : s == '_' ? (c == ' ' || isdigit((unsigned char)c)) : c == s;
+              : s == '_' ? (c == ' ' || isdigit((unsigned char)c)) : s == 'S' ? (c == '+' || c == '-') : c == s;
     if (!ok) return false;
   }
   return true;
 }
 
+// What Python's email parser, as a mail reader, makes of a received
+// message's Subject and Date: the subject as UTF-8, the date's offset in
+// minutes.
+struct ReadBack {
+  std::string subject;
+  int offsetMinutes = -9999;
+};
+
+ReadBack ReadWithPython(const std::string& folder, const std::string& message) {
+  std::string in = folder + "/readback.eml", out = folder + "/readback.txt";
+  WriteBytes(in, message);
+  ReadBack r;
+  if (kvtest::RunProgram({"/usr/bin/python3", std::string(KV_SOURCE_DIR) + "/tests/peers/mail_headers.py",
+                               in, out}) != 0)
+    return r;
+  std::string text = ReadBytes(out);
+  size_t lf = text.find('\n');
+  r.subject = text.substr(0, lf);
+  r.offsetMinutes = std::atoi(text.c_str() + lf + 1);
+  return r;
+}
+
+// Sets TZ for the life of a scope.
+class Zone {
+ public:
+  explicit Zone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~Zone() {
+    unsetenv("TZ");
+    tzset();
+  }
+};
+
 class DISABLED_MailSendInNamespace : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv(kInNamespace)) GTEST_SKIP() << "started by MailSendNetwork.OnTheMailPortsInAPrivateNetwork";
-    ASSERT_TRUE(LoopbackUp());
+    if (!kvtest::InNamespace()) GTEST_SKIP() << "started by MailSendNetwork.OnTheMailPortsInAPrivateNetwork";
+    ASSERT_TRUE(kvtest::LoopbackUp());
     conf.WriteIni("MAIL_SERVER", "MailServerName", "127.0.0.1");
     conf.WriteIni("MAIL_SERVER", "MailAddress", "me@example.com");
     conf.WriteIni("MAIL_SERVER", "PopAfterFlag", "1");
     conf.WriteIni("MAIL_SERVER", "MailUserId", "testuser");
     conf.WriteIni("MAIL_SERVER", "MailPasswd", "pw123");
-    conf.WriteIni("MAIL_SERVER", "MailSubject", "今日の天気");
+    conf.WriteIni("MAIL_SERVER", "MailSubject", "週間天気予報 東京都");
   }
   // Runs the dialog: two typed recipients, then `work` (by default one
   // press of "送信").
@@ -166,7 +150,7 @@ class DISABLED_MailSendInNamespace : public ::testing::Test {
 // the body of the weekly tab's caches with CR LF line ends; the password
 // never in a log.
 TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
-  Pop3Server pop(folder / "dovecot", CMailSendDlg::kPop3Port, "testuser", "pw123");
+  Dovecot pop(folder / "dovecot", "testuser", "pw123", CMailSendDlg::kPop3Port);
   ASSERT_TRUE(pop.Start());
   SmtpSink smtp(folder / "sink", CMailSendDlg::kSmtpPort);
   ASSERT_TRUE(smtp.Running());
@@ -201,7 +185,7 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ((UINT)(MB_ICONINFORMATION | MB_OK), harness.boxes[0].type);
   EXPECT_STREQ("送信終了", statusAtEnd.GetString());
   EXPECT_STREQ("送信", buttonAtEnd.GetString());
-  EXPECT_EQ(1, pop.LogIns(1)) << ReadBytes(folder / "Pop3.log") << ReadBytes(folder / "dovecot/dovecot.log");
+  EXPECT_EQ(1, pop.LogIns()) << ReadBytes(folder / "Pop3.log") << ReadBytes(folder / "dovecot/dovecot.log");
 
   ASSERT_EQ(1, smtp.Count());
   EXPECT_EQ("{\"from\": \"me@example.com\", \"to\": [\"you@example.com\", \"other@example.org\"]}", smtp.Envelope(1));
@@ -211,8 +195,9 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ("From: <me@example.com>", headers[0]);
   EXPECT_EQ("To: <you@example.com>", headers[1]);
   EXPECT_EQ("To: <other@example.org>", headers[2]);
-  EXPECT_EQ(std::string("Subject: ") + "今日の天気", headers[3]);
+  EXPECT_EQ(0u, headers[3].find("Subject: =?ISO-2022-JP?B?")) << headers[3];
   EXPECT_TRUE(LooksLikeDate(headers[4])) << headers[4];
+  EXPECT_EQ(u8"週間天気予報 東京都", ReadWithPython(folder.Path(), message).subject);
   EXPECT_EQ("MIME-Version: 1.0", headers[5]);
   EXPECT_EQ("Content-Type: text/plain; charset=\"Shift_JIS\"", headers[6]);
 
@@ -231,6 +216,40 @@ TEST_F(DISABLED_MailSendInNamespace, SendsTheWeeklyForecastAfterPopLogIn) {
   EXPECT_EQ(std::string::npos, popLog.find("pw123")) << popLog;
   EXPECT_FALSE(ReadBytes(folder / "Cablo.log").empty());
   EXPECT_EQ(message.substr(0, 40), ReadBytes(folder / "MailMime.txt").substr(0, 40));
+}
+
+// The subject reaches a mail reader as the settings hold it, through RFC 2047
+// encoded words in ISO-2022-JP; the date carries the offset of the local
+// time, on a machine set to UTC as on one set to Japan.
+TEST_F(DISABLED_MailSendInNamespace, SubjectAndDateAsAMailReaderReadsThem) {
+  SmtpSink smtp(folder / "sink", CMailSendDlg::kSmtpPort);
+  ASSERT_TRUE(smtp.Running());
+  conf.WriteIni("MAIL_SERVER", "PopAfterFlag", "0");
+  const struct {
+    const char* tz;
+    const char* offset;
+    int minutes;
+  } cases[] = {{"UTC", " +0000", 0}, {"Asia/Tokyo", " +0900", 540}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz);
+    Zone zone(c.tz);
+    CMailSendDlg dlg;
+    dlg.m_nCategory = 1;
+    harness.boxes.clear();
+    EXPECT_EQ(IDOK, Send(dlg));
+    ASSERT_EQ(++n, smtp.Count());
+    std::string message = smtp.Message(n);
+    std::vector<std::string> headers = Headers(message);
+    ASSERT_GE(headers.size(), 5u) << message;
+    // The word as Python's own ISO-2022-JP codec and base64 write it.
+    EXPECT_EQ("Subject: =?ISO-2022-JP?B?GyRCPTU0VkU3NSRNPUpzGyhCIBskQkVsNX5FVBsoQg==?=", headers[3]);
+    EXPECT_TRUE(LooksLikeDate(headers[4])) << headers[4];
+    EXPECT_EQ(headers[4].size() - 6, headers[4].rfind(c.offset)) << headers[4];
+    ReadBack back = ReadWithPython(folder.Path(), message);
+    EXPECT_EQ(u8"週間天気予報 東京都", back.subject);
+    EXPECT_EQ(c.minutes, back.offsetMinutes);
+  }
 }
 
 // A picture category attaches its file; a missing picture only leaves the
@@ -270,7 +289,7 @@ TEST_F(DISABLED_MailSendInNamespace, PicturesAndThePopFlag) {
 // A refused log-in stops before SMTP; a failed send keeps the list, and a
 // second press repeats everything, the POP3 step included.
 TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
-  Pop3Server pop(folder / "dovecot", CMailSendDlg::kPop3Port, "testuser", "other-password");
+  Dovecot pop(folder / "dovecot", "testuser", "other-password", CMailSendDlg::kPop3Port);
   ASSERT_TRUE(pop.Start());
   CMailSendDlg dlg;
   dlg.m_nCategory = 1;
@@ -294,7 +313,7 @@ TEST_F(DISABLED_MailSendInNamespace, FailuresKeepTheDialogOpen) {
       ASSERT_EQ(1u + press, harness.boxes.size());
       EXPECT_EQ("メールの送信に失敗しました", harness.boxes.back().text);
       EXPECT_EQ("Kumovar MailSend Err", harness.boxes.back().caption);
-      EXPECT_EQ(press, pop.LogIns(press));
+      EXPECT_EQ(press, pop.LogIns());
       EXPECT_EQ(socketsBefore, OpenSockets());
       EXPECT_EQ(2, static_cast<CListCtrl*>(dlg.GetDlgItem(CMailSendDlg::IDC_LIST))->GetItemCount());
       EXPECT_FALSE(dlg.IsModalEnded());

@@ -151,7 +151,9 @@ TEST(KanjiBuffer, IntAssignmentWritesTheDecimalForm) {
   EXPECT_EQ(Bytes(jis), "42");
 }
 
-TEST(KanjiBuffer, AutomaticOutputCodeIsRefusedBeforeAnyAllocation) {
+// An output code must be one of the three codes, an input code one of them
+// or automatic detection; any other number would select no converter.
+TEST(KanjiBuffer, CodesOutsideTheirRangeAreRefusedBeforeAnyAllocation) {
   std::uint32_t before = CKanji::dwAllSize;
   try {
     CKanji k("text", CKanji::MODE_AUTO);
@@ -164,8 +166,45 @@ TEST(KanjiBuffer, AutomaticOutputCodeIsRefusedBeforeAnyAllocation) {
     EXPECT_EQ(std::strlen(e.pcDate), 11u);  // "Mmm dd yyyy"
     EXPECT_EQ(std::strlen(e.pcTime), 8u);   // "hh:mm:ss"
   }
-  EXPECT_THROW(CKanji k(static_cast<CKanji::EMODE>(3)), CThrowErr);
+  const struct {
+    int out, in;
+  } bad[] = {{3, 1}, {4, 1}, {-1, 1}, {1, 4}, {0, -1}, {2, 99}};
+  for (const auto& b : bad) {
+    try {
+      CKanji k("text", static_cast<CKanji::EMODE>(b.out), static_cast<CKanji::EMODE>(b.in));
+      ADD_FAILURE() << b.out << " " << b.in;
+    } catch (const CThrowErr& e) {
+      EXPECT_STREQ(e.pcMessage, "出力漢字種別自動判別の設定") << b.out << " " << b.in;
+    }
+  }
   EXPECT_EQ(CKanji::dwAllSize, before);
+
+  CKanji k(CKanji::MODE_EUC, CKanji::MODE_JIS);
+  try {
+    k.SetInputMode(static_cast<CKanji::EMODE>(7));
+    FAIL();
+  } catch (const CThrowErr& e) {
+    EXPECT_STREQ(e.pcPlace, "CKanji::SetInputMode");
+  }
+  EXPECT_EQ(k.GetModeInput(), CKanji::MODE_JIS);
+  EXPECT_EQ(k.SetInputMode(CKanji::MODE_AUTO), CKanji::MODE_JIS);
+}
+
+// A constructor that throws runs no destructor: the buffer its assignment
+// took must not stay in the shared count.
+TEST(KanjiBuffer, FailedConstructionReleasesItsBuffer) {
+  MemLimitGuard guard;
+  ASSERT_EQ(CKanji::dwAllSize, 0u);
+  CKanji big(std::string(3000, 'x').c_str());
+  std::uint32_t before = CKanji::dwAllSize;
+  CKanji::SetMemLimit(before + 1024);
+  EXPECT_THROW(CKanji text(std::string(3000, 'y').c_str()), CThrowErr);
+  EXPECT_EQ(CKanji::dwAllSize, before);
+  EXPECT_THROW(CKanji copy(big), CThrowErr);
+  EXPECT_EQ(CKanji::dwAllSize, before);
+  // The count is right, so what is left under the limit can still be used.
+  CKanji small("fits in one step");
+  EXPECT_EQ(CKanji::dwAllSize, before + 1024);
 }
 
 TEST(KanjiBuffer, CopiesOwnTheirBytesAndConfiguration) {

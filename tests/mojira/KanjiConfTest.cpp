@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,25 @@ TEST(KanjiConf, MissingFileThrowsWithAPathThatOutlivesTheCaller) {
     }
     EXPECT_STREQ(e.pcPlace, "/nonexistent/mojira/missing.conf");
   }
+}
+
+// A folder opens like a file on Linux and fails only when read; a file
+// whose reading fails is no configuration either.
+TEST(KanjiConf, FolderAndFailedReadAreOpenFailures) {
+  char folder[] = "/tmp/mojira_conf_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const char* path : {static_cast<const char*>(folder), "/proc/self/mem"}) {
+    CKanjiHash map;
+    try {
+      CKanji().ReadConf(path, map);
+      ADD_FAILURE() << path;
+    } catch (const CThrowErr& e) {
+      EXPECT_STREQ(e.pcMessage, "設定ファイルオープン失敗") << path;
+      EXPECT_STREQ(e.pcPlace, path);
+    }
+    EXPECT_TRUE(map.Empty());
+  }
+  rmdir(folder);
 }
 
 TEST(KanjiConf, ReadsInTheCallersCodes) {

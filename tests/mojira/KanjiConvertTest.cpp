@@ -33,9 +33,11 @@ TEST(KanjiConvert, ConvertsBetweenTheCodes) {
       {S, E, kNone, "\xA4\xA2", "あ"},
       {S, E, kAddCR, "a\n", "a\r\n"},
       {S, E, kNone, "a\n", "a\n"},
-      // The EUC-JP single shift has no meaning of its own: copied, and the
-      // byte after it starts the next character.
-      {S, E, kNone, "\x8E\xB1", "\x8E\xB1"},
+      // EUC-JP half-width katakana: the single shift and the kana byte give
+      // one Shift_JIS byte; a single shift before any other byte is copied.
+      {S, E, kNone, "\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5", "ｶﾀｶﾅ"},
+      {S, E, kNone, "\x8E\xB6\x8E\xDE" "a", "ｶﾞa"},
+      {S, E, kNone, "\x8E" "a\x8E", "\x8E" "a\x8E"},
       // Shift_JIS to JIS: escapes around kanji runs, the text ends in ASCII.
       {J, S, kNone, "A漢B", "A\x1B$B\x34\x41\x1B(BB"},
       {J, S, kNone, "漢", "\x1B$B\x34\x41\x1B(B"},
@@ -47,6 +49,10 @@ TEST(KanjiConvert, ConvertsBetweenTheCodes) {
       {J, S, kKanaShift, "ｶﾞ", "\x0E\x36\x5E\x0F"},
       {J, S, kKanaShift, "ﾊﾟﾋﾞ", "\x0E\x4A\x5F\x4B\x5E\x0F"},
       {J, S, kKanaShift, "ｱ漢", "\x0E\x31\x0F\x1B$B\x34\x41\x1B(B"},
+      // SI returns to the set in force before SO: a kanji run is left with
+      // ESC ( B before SO, so the text after SI is ASCII again.
+      {J, S, kKanaShift, "漢ｱAB", "\x1B$B\x34\x41\x1B(B\x0E\x31\x0F" "AB"},
+      {J, S, kKanaShift, "漢ｱ\r\n", "\x1B$B\x34\x41\x1B(B\x0E\x31\x0F\r\n"},
       {J, S, kKanaShift, "ｱ\r\n", "\x0E\x31\x0F\r\n"},
       // Stray high bytes stay as they are: they must not become SO, SI or ESC.
       {J, S, kKanaShift, "a\x8E", "a\x8E"},
@@ -68,7 +74,13 @@ TEST(KanjiConvert, ConvertsBetweenTheCodes) {
       // EUC-JP to JIS.
       {J, E, kNone, "\xB4\xC1\n", "\x1B$B\x34\x41\x1B(B\n"},
       {J, E, kAddCR, "\xB4\xC1\nA", "\x1B$B\x34\x41\x1B(B\r\nA"},
-      {J, E, kNone, "\x8E\xB1", "\x8E\xB1"},
+      // Seven-bit JIS holds no 8-bit byte: a half-width katakana becomes
+      // its full-width form (marks merged), a JIS X 0212 character or a
+      // stray high byte becomes 〓.
+      {J, E, kNone, "\x8E\xB1", "\x1B$B\x25\x22\x1B(B"},
+      {J, E, kNone, "a\x8E\xB6\x8E\xDE\x8E\xCA\x8E\xDF" "b", "a\x1B$B\x25\x2C\x25\x51\x1B(Bb"},
+      {J, E, kNone, "\x8F\xB0\xA1\xB4\xC1", "\x1B$B\x22\x2E\x34\x41\x1B(B"},
+      {J, E, kNone, "a\x8E" "b\xFF\n", "a\x1B$B\x22\x2E\x1B(Bb\x1B$B\x22\x2E\x1B(B\n"},
       // Same code in and out: bytes copied.
       {S, S, kAddCR, "a\r\n\xB1", "a\r\n\xB1"},
   };

@@ -2,8 +2,6 @@
 // C library's own converters.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <string>
 #include <vector>
 
@@ -11,22 +9,6 @@
 #include "MojiraTestUtil.h"
 
 namespace {
-
-// Converts with iconv(3); false when the bytes are not a character of 'from'.
-bool Iconv(const char* to, const char* from, const std::string& in, std::string* out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  char buf[64];
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = buf;
-  size_t dstLeft = sizeof buf;
-  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
-  out->assign(buf, dst);
-  return true;
-}
 
 struct Cell {
   std::string euc, sjis;

@@ -3,32 +3,21 @@
 // ports (SMTP 25, POP3 110), so the send tests run in a private network
 // namespace with loopback up: the test starts this test program again
 // inside one.
-#include <fcntl.h>
-#include <net/if.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QLineEdit>
 #include <cstring>
 
 #include "CMailSendDlg.h"
 #include "CMailServerDlg.h"
 #include "CSystemConf.h"
-#include "MailPeers.h"
+#include "Netns.h"
 #include "OptDlgTestUtil.h"
-
-extern char** environ;
+#include "Peers.h"
 
 using namespace optdlgtest;
-using maildlgtest::Pop3Server;
-using maildlgtest::SmtpSink;
+using kvtest::Dovecot;
+using kvtest::SmtpSink;
 
 namespace {
-
-const char kInNamespace[] = "KV_OPTDLG_IN_NETNS";
 
 const int kLogInFields[] = {CMailServerDlg::IDC_USER_LABEL, CMailServerDlg::IDC_PASSWORD_LABEL,
                             CMailServerDlg::IDC_USER, CMailServerDlg::IDC_PASSWORD};
@@ -100,55 +89,12 @@ TEST(MailServerDlg, ShowsTheSectionAndOkWritesIt) {
 
 // ---- the send test on the mail ports ------------------------------------
 
-int RunInNamespace(const std::vector<std::string>& args, std::string* output) {
-  std::string outFile = std::string(std::getenv("KV_TEST_ROOT")) + "/netns.out";
-  // As root a network namespace alone keeps the user ids that dovecot
-  // switches to; otherwise a user namespace maps us to root in it.
-  std::vector<std::string> all = {"unshare", geteuid() == 0 ? "-n" : "-rn"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "unshare", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) != pid) rc = -1;
-  if (output) *output = ReadBytes(outFile);
-  unlink(outFile.c_str());
-  if (rc != 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool LoopbackUp() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  if (fd < 0) return false;
-  ifreq ifr{};
-  strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-  bool ok = ioctl(fd, SIOCGIFFLAGS, &ifr) == 0;
-  ifr.ifr_flags |= IFF_UP | IFF_RUNNING;
-  ok = ok && ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-  close(fd);
-  return ok;
-}
-
 TEST(MailServerDlgNetwork, OnTheMailPortsInAPrivateNetwork) {
-  std::string output;
-  if (RunInNamespace({"true"}, &output) != 0)
-    GTEST_SKIP() << "this machine cannot make a private network namespace (unshare): " << output;
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  setenv(kInNamespace, "1", 1);
-  int rc = RunInNamespace({self, "--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_MailServerDlgSend.*"},
-                          &output);
-  unsetenv(kInNamespace);
-  EXPECT_EQ(0, rc) << output;
-  EXPECT_EQ(std::string::npos, output.find("SKIPPED")) << output;
-  EXPECT_NE(std::string::npos, output.find("[  PASSED  ]")) << output;
+  kvtest::NamespaceRun run = kvtest::RunSuiteInNamespace("DISABLED_MailServerDlgSend");
+  if (!run.possible) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_EQ(std::string::npos, run.output.find("SKIPPED")) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ]")) << run.output;
 }
 
 // The header lines of a received message, without their line ends.
@@ -166,8 +112,8 @@ std::vector<std::string> Headers(const std::string& message) {
 class DISABLED_MailServerDlgSend : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv(kInNamespace)) GTEST_SKIP() << "started by MailServerDlgNetwork.OnTheMailPortsInAPrivateNetwork";
-    ASSERT_TRUE(LoopbackUp());
+    if (!kvtest::InNamespace()) GTEST_SKIP() << "started by MailServerDlgNetwork.OnTheMailPortsInAPrivateNetwork";
+    ASSERT_TRUE(kvtest::LoopbackUp());
   }
   // Runs the dialog on the stored section: `edit` changes it, then the test
   // button is pressed and the dialog cancelled. Gives the boxes shown.
@@ -191,7 +137,7 @@ class DISABLED_MailServerDlgSend : public ::testing::Test {
 // the address of the dialog; the edited values stay saved after Cancel; the
 // password never in a log.
 TEST_F(DISABLED_MailServerDlgSend, TestMailAfterPopLogIn) {
-  Pop3Server pop(folder / "dovecot", CMailSendDlg::kPop3Port, "testuser", "pw123");
+  Dovecot pop(folder / "dovecot", "testuser", "pw123", CMailSendDlg::kPop3Port);
   ASSERT_TRUE(pop.Start());
   SmtpSink smtp(folder / "sink", CMailSendDlg::kSmtpPort);
   ASSERT_TRUE(smtp.Running());
@@ -209,7 +155,7 @@ TEST_F(DISABLED_MailServerDlgSend, TestMailAfterPopLogIn) {
   EXPECT_EQ(boxes[0].text, "送信テスト成功");
   EXPECT_EQ(boxes[0].caption, "メールサーバー設定");
   EXPECT_EQ(boxes[0].type, (UINT)(MB_OK | MB_ICONINFORMATION));
-  EXPECT_EQ(1, pop.LogIns(1)) << ReadBytes(folder / "Pop3.log");
+  EXPECT_EQ(1, pop.LogIns()) << ReadBytes(folder / "Pop3.log");
 
   ASSERT_EQ(smtp.Count(), 1);
   EXPECT_EQ(smtp.Envelope(1), "{\"from\": \"me@example.com\", \"to\": [\"me@example.com\"]}");
@@ -249,13 +195,13 @@ TEST_F(DISABLED_MailServerDlgSend, TestMailAfterPopLogIn) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "送信テスト成功");
   EXPECT_EQ(smtp.Count(), 2);
-  EXPECT_EQ(1, pop.LogIns(1));
+  EXPECT_EQ(1, pop.LogIns());
 }
 
 // The failures: a refused log-in stops before SMTP; an empty server, an
 // empty address and one with a line break in it send nothing.
 TEST_F(DISABLED_MailServerDlgSend, FailedTests) {
-  Pop3Server pop(folder / "dovecot", CMailSendDlg::kPop3Port, "testuser", "pw123");
+  Dovecot pop(folder / "dovecot", "testuser", "pw123", CMailSendDlg::kPop3Port);
   ASSERT_TRUE(pop.Start());
   SmtpSink smtp(folder / "sink", CMailSendDlg::kSmtpPort);
   ASSERT_TRUE(smtp.Running());
@@ -286,7 +232,7 @@ TEST_F(DISABLED_MailServerDlgSend, FailedTests) {
     EXPECT_EQ(boxes[0].type, (UINT)(MB_OK | MB_ICONERROR));
     EXPECT_EQ(smtp.Count(), 0);
   }
-  EXPECT_EQ(0, pop.LogIns(0));
+  EXPECT_EQ(0, pop.LogIns());
 }
 
 }  // namespace

@@ -1,15 +1,6 @@
 // The proxy settings dialog: what it shows and writes, the port that cannot
 // be left while it is invalid, and the connection test through the fixture
 // data server and through tinyproxy with Basic authorization.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -19,61 +10,15 @@
 #include "CProxyDlg.h"
 #include "CSystemConf.h"
 #include "FixtureServer.h"
-#include "MailPeers.h"
 #include "OptDlgTestUtil.h"
-
-extern char** environ;
+#include "Peers.h"
+#include "Wait.h"
 
 using namespace optdlgtest;
 using kvtest::Fault;
 using kvtest::PageEncoding;
 
 namespace {
-
-const char kTinyproxy[] = "/usr/bin/tinyproxy";
-
-int FreePort() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, (sockaddr*)&sa, sizeof(sa));
-  socklen_t len = sizeof(sa);
-  getsockname(s, (sockaddr*)&sa, &len);
-  ::close(s);
-  return ntohs(sa.sin_port);
-}
-
-// tinyproxy in the foreground on an ephemeral port, asking for Basic
-// credentials and handing every request on to `upstream` (the fixture data
-// server, itself a proxy), so no name is ever looked up; ended by its
-// process id.
-class Tinyproxy {
- public:
-  Tinyproxy(const std::string& dir, int upstream) : m_port(FreePort()) {
-    std::string conf = dir + "/tinyproxy.conf";
-    WriteBytes(conf, "Port " + std::to_string(m_port) +
-                         "\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth proxyuser s3cret\n"
-                         "LogLevel Info\nLogFile \"" + dir + "/tinyproxy.log\"\nUpstream http 127.0.0.1:" +
-                         std::to_string(upstream) + "\n");
-    const char* argv[] = {kTinyproxy, "-d", "-c", conf.c_str(), nullptr};
-    if (posix_spawn(&m_pid, kTinyproxy, nullptr, nullptr, (char* const*)argv, environ) != 0) m_pid = -1;
-    m_running = m_pid > 0 && maildlgtest::WaitForPort(m_port, 5000);
-  }
-  ~Tinyproxy() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  bool Running() const { return m_running; }
-  int Port() const { return m_port; }
-
- private:
-  int m_port;
-  pid_t m_pid = -1;
-  bool m_running = false;
-};
 
 QLineEdit* Line(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)->GetWidget()); }
 
@@ -179,7 +124,7 @@ TEST_F(ProxyDlgTest, InvalidPortKeepsTheFocus) {
   harness.Run(dlg, [&] {
     QWidget* window = dlg.GetWidget();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kvtest::kGuardMs));
     QLineEdit* port = Line(dlg, CProxyDlg::IDC_PORT);
     QLineEdit* user = Line(dlg, CProxyDlg::IDC_USER);
     QLineEdit* server = Line(dlg, CProxyDlg::IDC_SERVER);
@@ -267,7 +212,7 @@ TEST_F(ProxyDlgTest, RefusedOrMissingProxyFailsTheTest) {
   } cases[] = {
       {"no credentials", server.Port(), "", ""},
       {"wrong password", server.Port(), "hanako", "wrong"},
-      {"nothing listening", FreePort(), "hanako", "pw-hanako"},
+      {"nothing listening", kvtest::FreeLoopbackPort(), "hanako", "pw-hanako"},
   };
   Store("1", "", "", "", "");
   for (const Case& c : cases) {
@@ -283,12 +228,14 @@ TEST_F(ProxyDlgTest, RefusedOrMissingProxyFailsTheTest) {
 // Through a real proxy with Basic authorization: tinyproxy passes the test
 // request on with the right credentials and refuses it with wrong ones.
 TEST_F(ProxyDlgTest, ConnectionTestThroughTinyproxy) {
-  if (access(kTinyproxy, X_OK) != 0) GTEST_SKIP() << "tinyproxy is not installed (tools/setup.sh)";
+  if (!kvtest::Tinyproxy::Installed()) GTEST_SKIP() << "tinyproxy is not installed (tools/setup.sh)";
   kvtest::FixtureServer upstream;
   ASSERT_TRUE(upstream.Start()) << upstream.LastError();
   upstream.ServeText(CProxyDlg::kTestHost, "/", "<html>test page</html>", PageEncoding::Utf8);
-  Tinyproxy proxy(folder / "", upstream.Port());
-  ASSERT_TRUE(proxy.Running());
+  // It asks for Basic credentials and hands every request on to the fixture
+  // data server (itself a proxy), so no name is ever looked up.
+  kvtest::Tinyproxy proxy(folder / "", "proxyuser", "s3cret", 0, upstream.Port());
+  ASSERT_TRUE(proxy.Running()) << proxy.Log();
   Store("1", "", "", "", "");
 
   ShownBox box = TestThrough(false, "127.0.0.1", proxy.Port(), "proxyuser", "s3cret");

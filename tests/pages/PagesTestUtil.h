@@ -2,6 +2,9 @@
 // whole-file reads and writes, a host window for a page, a recorder of modal
 // requests and pixel reads of a screenshot.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
 #include <QImage>
 #include <QWidget>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "PacedClock.h"
 #include "Profile.h"
 #include "ProgramFolder.h"
+#include "Wait.h"
 
 namespace pagestest {
 
@@ -120,5 +125,32 @@ inline COLORREF PixelOf(const QImage& image, int x, int y) {
 }
 
 inline QImage Shot(QWidget* w) { return w->grab().toImage(); }
+
+// Where `page`'s screenshot shows each control of `ids`, something is drawn:
+// the control is shown and its area (for a list or a browser, the area of
+// its rows or text) holds more than one colour, so a page that lost a
+// control, fills no list or paints nothing fails.
+inline void ExpectDrawn(const QImage& shot, CWnd& page, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    CWnd* control = page.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    QWidget* w = control->GetWidget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+    EXPECT_TRUE(w->isVisible()) << "control " << id << " is hidden";
+    QRect r(w->mapTo(page.GetWidget(), QPoint(0, 0)), w->size());
+    r &= shot.rect();
+    QRgb first = r.isEmpty() ? 0 : shot.pixel(r.topLeft());
+    bool drawn = false;
+    for (int y = r.top(); y <= r.bottom() && !drawn; ++y)
+      for (int x = r.left(); x <= r.right() && !drawn; ++x) drawn = shot.pixel(x, y) != first;
+    EXPECT_TRUE(drawn) << "nothing drawn where control " << id << " lies";
+  }
+}
+
+// Saves a screenshot as PNG where the environment variable names a file.
+inline void SaveShotWhenAsked(const QImage& shot, const char* variable) {
+  const char* path = std::getenv(variable);
+  if (path && *path) EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG")) << path;
+}
 
 }  // namespace pagestest

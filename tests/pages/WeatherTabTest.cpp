@@ -17,11 +17,12 @@
 #include "CCsvOutputDlg.h"
 #include "CFileDialog.h"
 #include "CListCtrlWidget.h"
+#include "CMailSendDlg.h"
 #include "CTabCtrlWidget.h"
 #include "CWeatherTabDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class PaintCounter : public QObject {
 };
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CWeatherTabDlg {
+class RecordingPage : public pagestest::Shows<CWeatherTabDlg> {
  public:
   struct Seen {
     WPARAM code;
@@ -64,11 +65,6 @@ class RecordingPage : public CWeatherTabDlg {
     }
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
 };
 
 std::string Nn(const char* stem, int tab) {
@@ -77,43 +73,17 @@ std::string Nn(const char* stem, int tab) {
   return buf;
 }
 
-struct WeatherTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct WeatherTabTest : pagestest::PageTestOf<RecordingPage> {
+  WeatherTabTest() : PageTestOf("weekly", {"WeatherTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("weekly") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "WeatherTabAddress", kHost);
+    PageTestOf::SetUp();
     folder->Ini("WEATHER_TAB", "ComboIndex00", "10");
     WriteBytes(*folder / "WeatherDlg.cache", WeeklyExpected("WeatherDlg.cache"));
   }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
   RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CWeatherTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    page->GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&page->counter);
-    return *page;
+    RecordingPage& p = PageTestOf::Open();
+    p.GetDlgItem(CCategoryPageDlg::IDC_DATE_LABEL)->GetWidget()->installEventFilter(&p.counter);
+    return p;
   }
   // The fixture caches as tab `tab`'s.
   void PutCaches(int tab) {
@@ -122,12 +92,6 @@ struct WeatherTabTest : ::testing::Test {
       snprintf(name, sizeof name, "Weather%d.%02d.cache", f, tab);
       WriteBytes(*folder / name, WeeklyExpected(std::string("Weather") + std::to_string(f) + ".00.cache"));
     }
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  std::vector<std::string> Paths() const {
-    std::vector<std::string> p;
-    for (const auto& r : server.Requests()) p.push_back(r.path);
-    return p;
   }
   static CString Thousands(size_t n) { return CCategoryPageDlg::Thousands((long long)n); }
 };
@@ -401,8 +365,7 @@ TEST_F(WeatherTabTest, ColumnWidthsAreKeptWithTheIconColumnAt20) {
   EXPECT_EQ(stored("List1ColumnWidth", 3)[0], "20");
 
   // The next start builds the columns with the stored widths.
-  page.reset();
-  host.reset();
+  Close();
   RecordingPage& again = Open();
   EXPECT_EQ(again.WeekList().GetColumnWidth(2), 190);
   EXPECT_EQ(again.ForecastList().GetColumnWidth(0), 20);
@@ -469,8 +432,7 @@ TEST_F(WeatherTabTest, TabCountStaysWithinTheTenRecords) {
     RecordingPage& p = Open();
     auto* tabs = static_cast<CTabCtrl*>(p.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
     EXPECT_EQ(tabs->GetItemCount(), c.tabs);
-    page.reset();
-    host.reset();
+    Close();
   }
 
   folder->Ini("WEATHER_TAB", "TabCount", "12");
@@ -502,7 +464,57 @@ TEST_F(WeatherTabTest, TabCountStaysWithinTheTenRecords) {
   EXPECT_FALSE(Exists(*folder / "Weather1.10.cache"));
 }
 
-TEST_F(WeatherTabTest, AreaChoiceRelabelsTheTabAndTabChoiceShowsItsCaches) {
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own caches, exports them, fetches its own area and stores its own keys.
+TEST_F(WeatherTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("WEATHER_TAB", "TabCount", "3");
+  const char* const areas[3] = {"10", "11", "9"};  // 東京都 319, 神奈川県 320, 茨城県 310
+  const char* const pages[3] = {"/jp/yoho/319.html", "/jp/yoho/320.html", "/jp/yoho/310.html"};
+  for (int t = 0; t < 3; ++t) {
+    folder->Ini("WEATHER_TAB", Nn("ComboIndex", t).c_str(), areas[t]);
+    WriteBytes(*folder / ("Weather1." + std::string(Nn("", t)) + ".cache"), FormatString(" 地域%d,\r\n", t).str());
+    WriteBytes(*folder / ("Weather2." + std::string(Nn("", t)) + ".cache"), "08(金),晴,10 ％,1,2,A\r\n");
+    WriteBytes(*folder / ("Weather3." + std::string(Nn("", t)) + ".cache"), "概況\r\r\n");
+  }
+  RecordingPage& p = Open();
+  folder->Ini("WEATHER_TAB", "TabCount", "1");
+  auto* tabs = static_cast<CTabCtrl*>(p.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
+  auto* combo = qobject_cast<QComboBox*>(p.GetDlgItem(CWeatherTabDlg::IDC_REGION)->GetWidget());
+  ASSERT_EQ(tabs->GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(t).center());
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    EXPECT_EQ(combo->currentIndex(), std::atoi(areas[t]));
+    ASSERT_EQ(p.ForecastList().GetItemCount(), 1);
+    EXPECT_EQ(p.ForecastList().GetItemText(0, 1), FormatString(" 地域%d", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CWeatherTabDlg::IDC_CSV);
+    }
+    EXPECT_EQ(ReadBytes(*folder / "Kumovar1.csv").rfind(FormatString(" 地域%d,\r\n", t).str(), 0), 0u);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    combo->setCurrentIndex(5);
+    emit combo->activated(5);
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("WEATHER_TAB", Nn("ComboIndex", other).c_str()), other == t ? "5" : areas[other]);
+    combo->setCurrentIndex(std::atoi(areas[t]));
+    emit combo->activated(std::atoi(areas[t]));
+  }
+}
+
+// Another area chosen for a tab is stored at once and fetched next; until a
+// fetch of it succeeds, the tab, the area label and the mail go on naming the
+// area whose forecast the page shows - also after a failed fetch and after a
+// new start. A tab without data takes the chosen name at once.
+TEST_F(WeatherTabTest, AreaChoiceIsFetchedNextAndTheTabNamesItsData) {
   folder->Ini("WEATHER_TAB", "TabCount", "2");
   folder->Ini("WEATHER_TAB", "ComboIndex01", "3");
   PutCaches(0);
@@ -522,25 +534,70 @@ TEST_F(WeatherTabTest, AreaChoiceRelabelsTheTabAndTabChoiceShowsItsCaches) {
   auto* combo = static_cast<CComboBox*>(p.GetDlgItem(CWeatherTabDlg::IDC_REGION));
   EXPECT_EQ(combo->GetCount(), 12);
   EXPECT_EQ(combo->GetCurSel(), 10);
+  auto choose = [&](int index) {
+    auto* qcombo = qobject_cast<QComboBox*>(combo->GetWidget());
+    qcombo->setCurrentIndex(index);
+    emit qcombo->activated(index);
+  };
+  auto mailTitle = [&] {
+    CString title;
+    ModalRecorder modal([&](ModalRequest& r) {
+      if (auto* dlg = dynamic_cast<CMailSendDlg*>(r.dialog)) title = dlg->m_strTitle;
+      if (r.dialog) r.dialog->EndDialog(IDCANCEL);
+    });
+    Click(CWeatherTabDlg::IDC_MAIL);
+    return std::string(title.GetString());
+  };
 
-  // The user picks 宮城県 (index 5) for tab 0.
-  auto* qcombo = qobject_cast<QComboBox*>(combo->GetWidget());
-  qcombo->setCurrentIndex(5);
-  emit qcombo->activated(5);
-  EXPECT_EQ(folder->ReadIni("WEATHER_TAB", "ComboIndex00"), "5");
-  EXPECT_EQ(label(0), "宮城県");
-  EXPECT_EQ(p.ForecastList().GetItemCount(), 12);  // the lists wait for the next fetch
-  EXPECT_TRUE(server.Requests().empty());
-
-  // Tab 1 has no caches yet.
-  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(1).center());
-  EXPECT_EQ(p.GetCurrentTab(), 1);
-  EXPECT_EQ(combo->GetCurSel(), 3);
-  EXPECT_EQ(p.ForecastList().GetItemCount(), 0);
-  EXPECT_FALSE(p.GetDlgItem(CWeatherTabDlg::IDC_CSV)->IsWindowEnabled());
-  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(0).center());
-  EXPECT_EQ(combo->GetCurSel(), 5);
+  // The user picks 神奈川県 (index 11) for tab 0: stored, not fetched.
+  choose(11);
+  EXPECT_EQ(folder->ReadIni("WEATHER_TAB", "ComboIndex00"), "11");
+  EXPECT_EQ(label(0), "東京都");
   EXPECT_EQ(p.ForecastList().GetItemCount(), 12);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(mailTitle(), "東京都 の予報\n");
+
+  // The server has no forecast of 神奈川県: the fetch fails and nothing names it.
+  {
+    ModalRecorder boxes;
+    Click(CCategoryPageDlg::IDC_GET_LATEST);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+  }
+  EXPECT_EQ(server.Requests()[0].path, "/jp/yoho/320.html");
+  EXPECT_FALSE(p.seen.empty());
+  EXPECT_EQ(p.seen.back().area, CString("[神奈川県]"));  // while it was fetched
+  EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_AREA_LABEL), CString(""));
+  EXPECT_EQ(label(0), "東京都");
+  EXPECT_EQ(p.ForecastList().GetItemCount(), 12);
+  EXPECT_EQ(mailTitle(), "東京都 の予報\n");
+  EXPECT_EQ(combo->GetCurSel(), 11);
+
+  // The next start: the same.
+  Close();
+  RecordingPage& again = Open();
+  tabs = static_cast<CTabCtrl*>(again.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
+  combo = static_cast<CComboBox*>(again.GetDlgItem(CWeatherTabDlg::IDC_REGION));
+  EXPECT_EQ(label(0), "東京都");
+  EXPECT_EQ(combo->GetCurSel(), 11);
+
+  // Tab 1 has no caches yet: a choice names its tab at once.
+  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(1).center());
+  EXPECT_EQ(again.GetCurrentTab(), 1);
+  EXPECT_EQ(combo->GetCurSel(), 3);
+  EXPECT_EQ(again.ForecastList().GetItemCount(), 0);
+  EXPECT_FALSE(again.GetDlgItem(CWeatherTabDlg::IDC_CSV)->IsWindowEnabled());
+  choose(5);
+  EXPECT_EQ(label(1), "宮城県");
+
+  // Back on tab 0, 東京都 chosen again and fetched: the tab holds its choice.
+  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(0).center());
+  EXPECT_EQ(combo->GetCurSel(), 11);
+  EXPECT_EQ(again.ForecastList().GetItemCount(), 12);
+  choose(10);
+  Click(CCategoryPageDlg::IDC_GET_LATEST);
+  EXPECT_EQ(label(0), "東京都");
+  choose(11);
+  EXPECT_EQ(label(0), "東京都");
 }
 
 TEST_F(WeatherTabTest, LayoutWaitsForTheFirstActivation) {
@@ -585,6 +642,15 @@ TEST_F(WeatherTabTest, CsvIsWrittenAndCopiedWhereTheUserChooses) {
   const std::string target = *folder / "export/weekly";
   std::filesystem::create_directory(*folder / "export");
   const std::string golden = pagestest::DataFile("Kumovar1.csv");
+  // The golden file itself: every line ends in CR LF, the overview's lines
+  // too (no CR CR LF, no bare LF, no lone CR).
+  for (size_t i = 0; i < golden.size(); ++i) {
+    if (golden[i] == '\r') {
+      EXPECT_TRUE(i + 1 < golden.size() && golden[i + 1] == '\n') << "CR at " << i;
+    } else if (golden[i] == '\n') {
+      EXPECT_TRUE(i > 0 && golden[i - 1] == '\r' && (i < 2 || golden[i - 2] != '\r')) << "LF at " << i;
+    }
+  }
   bool ended = false;
   ModalRecorder modal([&](ModalRequest& r) {
     if (r.kind == ModalKind::Dialog) {
@@ -631,8 +697,8 @@ TEST_F(WeatherTabTest, CsvWriteFailureShowsTheFileErrorAndNoDialog) {
   EXPECT_FALSE(modal.requests[0].text.IsEmpty());
 }
 
-// The weekly page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT names a file.
+// The weekly page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT names a file.
 TEST_F(WeatherTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("WEATHER_TAB", "TabCount", "2");
@@ -644,11 +710,9 @@ TEST_F(WeatherTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CWeatherTabDlg::IDC_REGION, CWeatherTabDlg::IDC_LIST_FORECAST, CWeatherTabDlg::IDC_LIST_WEEK, CWeatherTabDlg::IDC_OVERVIEW});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT");
 }
 
 }  // namespace

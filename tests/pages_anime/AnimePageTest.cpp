@@ -53,34 +53,13 @@ std::string Png(unsigned char grey) {
   return head + tail;
 }
 
-struct AnimePageTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  std::unique_ptr<pagestest::Host> host;
-
+struct AnimePageTest : pagestest::PageTest {
+  AnimePageTest() : PageTest("", {"AnimeTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "AnimeTabAddress", kHost);
+    PageTest::SetUp();
     // The region list the build put beside the main program.
     ASSERT_TRUE(std::filesystem::exists(KV_SHIPPED_REGIONS));
     WriteBytes(*folder / "AnimeCmb1.cache", ReadBytes(KV_SHIPPED_REGIONS));
-  }
-  void TearDown() override {
-    host.reset();
-    server.Stop();
-    folder.reset();
-    g_bActivated = 0;
-  }
-  void Open(CDialog& page, UINT idd) {
-    if (!host) host = std::make_unique<pagestest::Host>();
-    ASSERT_TRUE(page.Create(idd, &host->Dialog()));
-    page.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
   }
   // A form's list of the fixture run (every frame found) and its frames,
   // frame k of grey level 10 k.
@@ -140,7 +119,7 @@ TEST_F(AnimePageTest, FetchShowsFrameProgressThenTheNewestObservedFrame) {
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
   page.progressMessages = {UM_ANIME_PROGRESS};
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   // The shipped regions, 全国 first.
   auto* regions = static_cast<CComboBox*>(page.GetDlgItem(CAnimeTabDlg::IDC_AREA));
   ASSERT_EQ(regions->GetCount(), 12);
@@ -187,7 +166,7 @@ TEST_F(AnimePageTest, FailedFetchShowsTheErrorAndKeepsTheFrames) {
   kvtest::PacedClock clock;
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   ASSERT_EQ(Sel(page, CAnimeTabDlg::IDC_TIME), 5);
   server.SetFault("*", "/jp/radnowc/imgs/radar/000/201104080730-00.png", kvtest::Fault::CloseEarly);
   ModalRecorder boxes;
@@ -220,7 +199,7 @@ TEST_F(AnimePageTest, FrameLabelsMarkForecastFrames) {
     SCOPED_TRACE(c.detail);
     folder->Ini("ANIME_TAB", "Detail", c.detail);
     Recording<CAnimeTabDlg> page;
-    Open(page, CAnimeTabDlg::IDD);
+    Open(page);
     EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_TIME), c.count);
     EXPECT_EQ(Sel(page, CAnimeTabDlg::IDC_TIME), c.opened - 1);
     EXPECT_EQ(ShownOn(page.Picture()), FrameShown(c.opened));
@@ -244,7 +223,7 @@ TEST_F(AnimePageTest, FewerObservedFramesOpenOnTheLastObservedRow) {
                              "4,04/08 07:00 1時間後,201104080700\r\n5,04/08 07:00 2時間後,201104080700\r\n"));
   Frames(false, 6);
   Recording<CAnimeTabDlg> page;
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   EXPECT_EQ(page.ObservedFrames(), 4);
   EXPECT_EQ(Sel(page, CAnimeTabDlg::IDC_TIME), 3);
   EXPECT_EQ(ShownOn(page.Picture()), FrameShown(4));
@@ -264,7 +243,7 @@ TEST_F(AnimePageTest, AnimationPlaysEveryFrameOnceOnTheTimer) {
   kv::FakeClock clock;
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   EXPECT_EQ(page.Text(CAnimeTabDlg::IDC_ANIME), CString("アニメ開始"));
   page.Click(CAnimeTabDlg::IDC_ANIME);
   EXPECT_EQ(page.Text(CAnimeTabDlg::IDC_ANIME), CString("アニメ中止"));
@@ -310,7 +289,7 @@ TEST_F(AnimePageTest, RefreshDuringAnAnimationEndsIt) {
   kv::FakeClock clock;
   kv::ScopedClock scoped(&clock);
   Recording<CAnimeTabDlg> page;
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   page.Click(CAnimeTabDlg::IDC_ANIME);
   clock.Advance(500);
   CTimerQueue::Instance().FireDue();
@@ -332,7 +311,7 @@ TEST_F(AnimePageTest, FormButtonSwitchesToTheOtherFormsFrames) {
   folder->Ini("ANIME_TAB", "Detail", "0");
   FullForm(false);
   Recording<CAnimeTabDlg> page;
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   ASSERT_TRUE(page.Enabled(CAnimeTabDlg::IDC_ANIME));
   page.Click(CAnimeTabDlg::IDC_DETAIL);
   EXPECT_EQ(folder->ReadIni("ANIME_TAB", "Detail"), "1");
@@ -352,7 +331,11 @@ TEST_F(AnimePageTest, FormButtonSwitchesToTheOtherFormsFrames) {
   page.OnInitDialog();
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時　2011年 4月 8日　12:00"));
   QImage shot = pagestest::Shot(page.GetWidget());
-  EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-anime.png", "PNG"));
+  pagestest::ExpectDrawn(shot, page, {CCategoryPageDlg::IDC_DATE_LABEL, CAnimeTabDlg::IDC_TIME, CAnimeTabDlg::IDC_ANIME});
+  QWidget* picture = page.Picture().GetWidget();
+  QPoint middle = picture->mapTo(page.GetWidget(), picture->rect().center());
+  EXPECT_EQ(QColor(shot.pixel(middle)), QColor(60, 60, 60)) << "frame 6 on the screen";
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_ANIME");
 }
 
 // Without the region list the region combo is simply empty, and a fetch says
@@ -360,7 +343,7 @@ TEST_F(AnimePageTest, FormButtonSwitchesToTheOtherFormsFrames) {
 TEST_F(AnimePageTest, MissingRegionListLeavesTheComboEmpty) {
   std::filesystem::remove(*folder / "AnimeCmb1.cache");
   Recording<CAnimeTabDlg> page;
-  Open(page, CAnimeTabDlg::IDD);
+  Open(page);
   EXPECT_EQ(Count(page, CAnimeTabDlg::IDC_AREA), 0);
   EXPECT_EQ(page.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(""));
   ModalRecorder boxes;

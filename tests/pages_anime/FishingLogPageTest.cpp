@@ -107,7 +107,9 @@ TEST_F(FishingLogPageTest, CreationFillsTheFormAndTheEmptyList) {
     EXPECT_EQ(text.GetLength(), l.max);
   }
   QImage shot = pagestest::Shot(page.GetWidget());
-  EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-fishinglog.png", "PNG"));
+  pagestest::ExpectDrawn(shot, page, {CFishingLogDlg::IDC_TAB, CFishingLogDlg::IDC_YEAR, CFishingLogDlg::IDC_PLACE,
+                                     CFishingLogDlg::IDC_FISH, CFishingLogDlg::IDC_DETAIL});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_FISHINGLOG");
 }
 
 // The prefecture names are the second fields of the lines with a comma, up to

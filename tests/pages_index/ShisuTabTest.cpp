@@ -20,7 +20,7 @@
 #include "CShisuTabDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ using pagestest::WriteBytes;
 const char* const kHost = "shisu.test";
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CShisuTabDlg {
+class RecordingPage : public pagestest::Shows<CShisuTabDlg> {
  public:
   struct Seen {
     WPARAM code;
@@ -47,72 +47,24 @@ class RecordingPage : public CShisuTabDlg {
       seen.push_back({wParam, Text(IDC_DATE_LABEL), Text(IDC_AREA_LABEL), Text(IDC_GET_LATEST), Text(IDC_GET_ALL)});
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
-  CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
-  bool Enabled(int id) { return GetDlgItem(id)->IsWindowEnabled(); }
-  int Image(int row) {
-    LVITEM it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    List().GetItem(&it);
-    return it.iImage;
-  }
+  int Image(int row) { return Shows::Image(List(), row); }
   // Columns 0 to 5 of a row, joined by "|".
-  std::string Row(int row) {
-    std::string s;
-    for (int c = 0; c < kColumns; ++c) s += (c > 0 ? "|" : "") + List().GetItemText(row, c).str();
-    return s;
-  }
+  std::string Row(int row) { return Cells(List(), row, 0, kColumns - 1); }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     for (int r = 0; r < List().GetItemCount(); ++r) rows.push_back(Row(r));
     return rows;
   }
-  CString TabTitle(int tab) {
-    char buf[256] = {};
-    TCITEM item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    Tabs().GetItem(tab, &item);
-    return CString(buf);
-  }
 };
 
-struct ShisuTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct ShisuTabTest : pagestest::PageTestOf<RecordingPage> {
+  ShisuTabTest() : PageTestOf("shisu", {"ShisuTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("shisu") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "ShisuTabAddress", kHost);
+    PageTestOf::SetUp();
     WriteBytes(*folder / "ShisuDlg1.cache", Expected("ShisuDlg1.cache"));
     WriteBytes(*folder / "ShisuDlg2.cache", Expected("ShisuDlg2.cache"));
     // Tab 0: 東京都, 東京.
     SetTab(0, "1", "0", "東京");
-  }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
   }
   static std::string Expected(const std::string& name) {
     return ReadBytes(pagestest::FixtureDir("shisu") + "expected/" + name);
@@ -124,21 +76,6 @@ struct ShisuTabTest : ::testing::Test {
     folder->Ini("SHISU_TAB", (std::string("Combo1Value") + nn).c_str(), pref);
     folder->Ini("SHISU_TAB", (std::string("Combo2Index") + nn).c_str(), area);
     folder->Ini("SHISU_TAB", (std::string("Combo2Value") + nn).c_str(), name);
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CShisuTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  // The user picks entry `index` of a drop-down list.
-  void Choose(int id, int index) {
-    auto* q = qobject_cast<QComboBox*>(page->GetDlgItem(id)->GetWidget());
-    q->setCurrentIndex(index);
-    emit q->activated(index);
   }
   // The user clicks inner tab `tab`.
   void ChooseTab(int tab) {
@@ -324,12 +261,14 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 1);
   EXPECT_EQ(p.List().GetItemCount(), 8);
 
+  // A new choice is stored for the next fetch; the tab keeps naming the
+  // area whose forecast it shows.
   Choose(CShisuTabDlg::IDC_PREF, 0);
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo1Index01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo1Value01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Index01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value01"), "稚内");
-  EXPECT_EQ(p.TabTitle(1), CString("稚内"));
+  EXPECT_EQ(p.TabTitle(1), CString("八丈島"));
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 0);
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCount(), 2);
   EXPECT_EQ(p.List().GetItemCount(), 8);
@@ -337,7 +276,7 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   Choose(CShisuTabDlg::IDC_AREA, 1);
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Index01"), "1");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value01"), "札幌");
-  EXPECT_EQ(p.TabTitle(1), CString("札幌"));
+  EXPECT_EQ(p.TabTitle(1), CString("八丈島"));
   // The other tabs keep theirs.
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value00"), "東京");
   EXPECT_EQ(p.TabTitle(0), CString("東京"));
@@ -348,6 +287,51 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 0);
   EXPECT_EQ(p.List().GetItemCount(), 0);
   EXPECT_FALSE(p.Enabled(CShisuTabDlg::IDC_CSV));
+}
+
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own cache, exports it under its own area, fetches its own area and stores
+// its own keys.
+TEST_F(ShisuTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("SHISU_TAB", "TabCount", "3");
+  SetTab(1, "0", "0", "稚内");
+  SetTab(2, "0", "1", "札幌");
+  const char* const names[3] = {"東京都,東京", "北海道,稚内", "北海道,札幌"};
+  const char* const pages[3] = {"/weather/jp/expo/clothdried/13/4410/", "/weather/jp/expo/clothdried/1/1100",
+                                "/weather/jp/expo/clothdried/1/1400/"};
+  const char* const prefs[3] = {"1", "0", "0"};
+  for (int t = 0; t < 3; ++t)
+    WriteBytes(*folder / FormatString("Shisu1.%02d.cache", t).str(), FormatString("%d日,10,20,弱い1,30\r\n", t).str());
+  RecordingPage& p = Open();
+  folder->Ini("SHISU_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ChooseTab(t);
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    ASSERT_EQ(p.List().GetItemCount(), 1);
+    EXPECT_EQ(p.List().GetItemText(0, 1), FormatString("%d日", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CShisuTabDlg::IDC_CSV);
+    }
+    const std::string csv = ReadBytes(*folder / "Shisu.csv");
+    EXPECT_EQ(csv.rfind(std::string(names[t]) + "\r\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find(FormatString("%d日,10", t).str()), std::string::npos);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    const char* otherPref = t == 0 ? "0" : "1";
+    Choose(CShisuTabDlg::IDC_PREF, std::atoi(otherPref));
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("SHISU_TAB", FormatString("Combo1Index%02d", other)), other == t ? otherPref : prefs[other]);
+    folder->Ini("SHISU_TAB", FormatString("Combo1Index%02d", t), prefs[t]);
+  }
 }
 
 // Missing area lists leave the combos empty, and nothing is reported; an
@@ -563,8 +547,8 @@ TEST_F(ShisuTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_SHISU names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_SHISU names a file.
 TEST_F(ShisuTabTest, Screenshot) {
   folder->Ini("SHISU_TAB", "TabCount", "2");
   SetTab(1, "0", "1", "札幌");
@@ -576,11 +560,9 @@ TEST_F(ShisuTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_SHISU");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CShisuTabDlg::IDC_PREF, CShisuTabDlg::IDC_AREA, CShisuTabDlg::IDC_LIST});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_SHISU");
 }
 
 }  // namespace

@@ -19,14 +19,14 @@
 #include "CStatic.h"
 #include "CSystemConf.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace pictpages {
 
 // A page that records the date label, the fetch button and the step at
 // every progress message it receives.
 template <class Page>
-class Recording : public Page {
+class Recording : public pagestest::Shows<Page> {
  public:
   struct Seen {
     UINT message;
@@ -38,22 +38,14 @@ class Recording : public Page {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT r = Page::WindowProc(message, wParam, lParam);
     for (UINT m : progressMessages)
-      if (message == m) seen.push_back({message, wParam, Text(CCategoryPageDlg::IDC_DATE_LABEL), Text(CCategoryPageDlg::IDC_GET_LATEST)});
+      if (message == m)
+        seen.push_back({message, wParam, this->Text(CCategoryPageDlg::IDC_DATE_LABEL),
+                        this->Text(CCategoryPageDlg::IDC_GET_LATEST)});
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    this->GetDlgItemText(id, t);
-    return t;
-  }
-  bool Enabled(int id) const { return this->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-  void Click(int id) { static_cast<CButton*>(this->GetDlgItem(id))->Click(); }
+  void Click(int id) { pagestest::ClickOn(*this, id); }
   // The user picks item `index` of a drop-down list.
-  void Pick(int id, int index) {
-    auto* q = qobject_cast<QComboBox*>(this->GetDlgItem(id)->GetWidget());
-    q->setCurrentIndex(index);
-    emit q->activated(index);
-  }
+  void Pick(int id, int index) { pagestest::ChooseOn(*this, id, index); }
   // Where a control is, in the page's client coordinates.
   RECT Place(int id) const {
     RECT r;
@@ -99,47 +91,12 @@ inline Shown Solid(int w, int h, QColor c) { return Shown{w, h, c.rgb() | 0xff00
 
 inline std::string FixturePictures() { return pagestest::FixtureDir("pictures"); }
 
-struct PicturePagesTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  // A failed request waits out the client's pauses; the paced clock lets
-  // them pass at once once the server has settled.
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-
-  void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(FixturePictures() + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    for (const char* key : {"JpegTabAddress", "AmedasTabAddress", "TyphoonTabAddress", "SpasTabAddress"})
-      folder->Ini("WWWSERVER", key, "pictures.test");
-  }
-  void TearDown() override {
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
-  // Creates `page` on a fresh host window and shows it.
-  template <class Page>
-  void Open(Page& page) {
-    if (!host) host = std::make_unique<pagestest::Host>();
-    ASSERT_TRUE(page.Create(Page::IDD, &host->Dialog()));
-    page.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-  }
-  std::vector<std::string> Paths() const {
-    std::vector<std::string> p;
-    for (const auto& r : server.Requests()) p.push_back(r.path);
-    return p;
-  }
+// The picture routes behind the program's proxy settings, every picture
+// page's address naming the fixture host.
+struct PicturePagesTest : pagestest::PageTest {
+  PicturePagesTest()
+      : PageTest("pictures", {"JpegTabAddress", "AmedasTabAddress", "TyphoonTabAddress", "SpasTabAddress"},
+                 "pictures.test") {}
   // The date label after a good fetch: the stamp the fetch stored, in
   // display form.
   CString StampShown(const char* section) const {
@@ -147,10 +104,18 @@ struct PicturePagesTest : ::testing::Test {
     EXPECT_EQ(stamp.size(), 14u);
     return CString("データ取得日時　") + CSystemConf::StampToDisplay(stamp.c_str());
   }
-  // The page's screenshot, saved into the build folder for a look.
-  static void SaveShot(CWnd& page, const char* name) {
+  // The page's screenshot shows its date label drawn and, in the middle of
+  // its picture control, the picture's colour; saved as a picture when the
+  // variable KV_PAGES_SCREENSHOT_<name> names a file.
+  template <class Page>
+  static void CheckShot(Page& page, QColor picture, const std::string& name) {
     QImage shot = pagestest::Shot(page.GetWidget());
-    EXPECT_TRUE(shot.save(QString::fromUtf8(KV_BINARY_DIR) + "/pages-" + name + ".png", "PNG"));
+    pagestest::ExpectDrawn(shot, page, {CCategoryPageDlg::IDC_DATE_LABEL});
+    QWidget* pic = page.GetDlgItem(Page::IDC_PICTURE)->GetWidget();
+    QPoint middle = pic->mapTo(page.GetWidget(), pic->rect().center());
+    ASSERT_TRUE(shot.rect().contains(middle));
+    EXPECT_EQ(QColor(shot.pixel(middle)).name().toStdString(), picture.name().toStdString());
+    pagestest::SaveShotWhenAsked(shot, ("KV_PAGES_SCREENSHOT_" + name).c_str());
   }
 };
 

@@ -163,11 +163,11 @@ TEST_F(SinglePicturePagesTest, Screenshots) {
   {
     Recording<CJpegTabDlg> jpeg;
     Open(jpeg);
-    SaveShot(jpeg, "satellite");
+    CheckShot(jpeg, QColor(40, 60, 120), "SATELLITE");
   }
   Recording<CAmedasTabDlg> amedas;
   Open(amedas);
-  SaveShot(amedas, "amedas");
+  CheckShot(amedas, QColor(220, 230, 200), "AMEDAS");
 }
 
 }  // namespace

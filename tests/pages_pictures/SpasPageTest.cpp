@@ -167,7 +167,7 @@ TEST_F(SpasPageTest, Screenshot) {
   folder->Ini("SPAS_TAB", "LastUpdate", "20110408073006");
   Recording<CSpasTabDlg> page;
   Open(page);
-  SaveShot(page, "weather-map");
+  CheckShot(page, QColor(235, 235, 220), "WEATHERMAP");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The typhoon page: a fetch with its bracketed steps, then the entries, the
 // chosen entry's map and information file; the no-typhoon case; a refresh
-// after a batch retrieval keeping the list; a missing list; the layout.
+// from the files keeping the list; a missing list; the layout.
 #include <filesystem>
 
 #include "CTyphoonTabDlg.h"
@@ -100,8 +100,8 @@ TEST_F(TyphoonPageTest, NoTyphoonAnnounced) {
   EXPECT_FALSE(page.ShowEntry());
 }
 
-// A batch retrieval refreshes through ShowFromCache: the list keeps its
-// entries, the picture and browser show the files now at the position.
+// ShowFromCache shows the files now stored at the chosen position and leaves
+// the list as it is (the main window reads the list first after a batch).
 TEST_F(TyphoonPageTest, RefreshKeepsTheListAndShowsTheNewFiles) {
   PutRun();
   Recording<CTyphoonTabDlg> page;
@@ -207,7 +207,7 @@ TEST_F(TyphoonPageTest, Screenshot) {
   folder->Ini("TYPHOON_TAB", "LastUpdate", "20110408073006");
   Recording<CTyphoonTabDlg> page;
   Open(page);
-  SaveShot(page, "typhoon");
+  CheckShot(page, QColor(170, 200, 230), "TYPHOON");
 }
 
 }  // namespace

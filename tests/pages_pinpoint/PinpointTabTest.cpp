@@ -23,7 +23,7 @@
 #include "CTabCtrlWidget.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ std::string Nn(const char* key, int tab) {
 }
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CPinpointTabDlg {
+class RecordingPage : public pagestest::Shows<CPinpointTabDlg> {
  public:
   struct Seen {
     CString date, area, button, allButton;
@@ -57,89 +57,25 @@ class RecordingPage : public CPinpointTabDlg {
       seen.push_back({Text(IDC_DATE_LABEL), Text(IDC_AREA_LABEL), Text(IDC_GET_LATEST), Text(IDC_GET_ALL)});
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
-  CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
   std::string ComboText(int id) {
     CString t;
     if (Combo(id).GetCurSel() >= 0) Combo(id).GetLBText(Combo(id).GetCurSel(), t);
     return t.str();
   }
-  bool Enabled(int id) { return GetDlgItem(id)->IsWindowEnabled(); }
-  static int Image(CListCtrl& list, int row) {
-    LVITEM it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    list.GetItem(&it);
-    return it.iImage;
-  }
   // Every column of a row, joined by "|".
-  static std::string Row(CListCtrl& list, int row, int columns) {
-    std::string s;
-    for (int c = 0; c < columns; ++c) s += (c ? "|" : "") + list.GetItemText(row, c).str();
-    return s;
-  }
-  std::string TabLabel(int i) {
-    char buf[64] = "";
-    TCITEM it{};
-    it.mask = TCIF_TEXT;
-    it.pszText = buf;
-    it.cchTextMax = sizeof buf;
-    Tabs().GetItem(i, &it);
-    return buf;
-  }
+  static std::string Row(CListCtrl& list, int row, int columns) { return Cells(list, row, 0, columns - 1); }
 };
 
-struct PinpointTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct PinpointTabTest : pagestest::PageTestOf<RecordingPage> {
+  PinpointTabTest() : PageTestOf("pinpoint", {"PinpointTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("pinpoint") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "PinpointTabAddress", kHost);
+    PageTestOf::SetUp();
     for (const char* list : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
       WriteBytes(*folder / list, Expected(list));
-  }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CPinpointTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
   }
   void PutCaches(int tab) {
     WriteBytes(*folder / ("Pinpoint1." + Nn("", tab) + ".cache"), Expected("Pinpoint1.cache"));
     WriteBytes(*folder / ("Pinpoint2." + Nn("", tab) + ".cache"), Expected("Pinpoint2.cache"));
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  // The user picks entry `index` of a drop-down list.
-  void Choose(int id, int index) {
-    auto* q = qobject_cast<QComboBox*>(page->GetDlgItem(id)->GetWidget());
-    q->setCurrentIndex(index);
-    emit q->activated(index);
   }
   void ClickTab(int i) {
     CTabCtrlWidget* w = page->Tabs().Widget();
@@ -292,8 +228,8 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   folder->Ini("PINPOINT_TAB", "Combo3Index01", "0");
   PutCaches(0);
   RecordingPage& p = Open();
-  EXPECT_EQ(p.TabLabel(0), "青梅市");
-  EXPECT_EQ(p.TabLabel(1), "");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
+  EXPECT_EQ(p.TabTitle(1), "");
 
   Choose(CPinpointTabDlg::IDC_PREF, 0);  // 北海道
   EXPECT_EQ(p.ComboText(CPinpointTabDlg::IDC_AREA), "道北");
@@ -302,7 +238,8 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
                                                       {"Combo2Index00", "0"}, {"Combo2Value00", "0"},
                                                       {"Combo3Index00", "0"}, {"Combo3Value00", "稚内市"}};
   for (const auto& k : keys) EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", k.first), k.second) << k.first;
-  EXPECT_EQ(p.TabLabel(0), "稚内市");
+  // The choice waits for the next fetch: the tab names the city it shows.
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
   EXPECT_EQ(server.RequestCount(), 0u);
 
@@ -311,14 +248,14 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Value00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "札幌市");
-  EXPECT_EQ(p.TabLabel(0), "札幌市");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
 
   Choose(CPinpointTabDlg::IDC_PREF, 10);  // 東京都
   Choose(CPinpointTabDlg::IDC_AREA, 1);   // 多摩西部
   Choose(CPinpointTabDlg::IDC_CITY, 1);   // 立川市
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "立川市");
-  EXPECT_EQ(p.TabLabel(0), "立川市");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
 
   ClickTab(1);
   EXPECT_EQ(p.GetCurrentTab(), 1);
@@ -332,6 +269,54 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
 }
 
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own caches, exports them under its own place, fetches its own city and
+// stores its own keys.
+TEST_F(PinpointTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("PINPOINT_TAB", "TabCount", "3");
+  struct Tab {
+    const char *pref, *area, *city, *names, *path;
+  } tabs[3] = {{"10", "1", "2", "東京都,多摩西部,青梅市", "/weather/jp/13/4420/13205.html"},
+               {"0", "0", "0", "北海道,道北,稚内市", "/weather/jp/1/1100/1214.html"},
+               {"0", "1", "0", "北海道,道央,札幌市", "/weather/jp/1/1400/1100.html"}};
+  for (int t = 0; t < 3; ++t) {
+    const char* values[3] = {tabs[t].pref, tabs[t].area, tabs[t].city};
+    for (int n = 1; n <= 3; ++n) folder->Ini("PINPOINT_TAB", FormatString("Combo%dIndex%02d", n, t), values[n - 1]);
+    WriteBytes(*folder / ("Pinpoint1." + Nn("", t) + ".cache"), FormatString("日%d,0時,晴,1,2,3,北,4\r\n", t).str());
+    WriteBytes(*folder / ("Pinpoint2." + Nn("", t) + ".cache"), "10日,晴,1,2,3\r\n");
+  }
+  RecordingPage& p = Open();
+  folder->Ini("PINPOINT_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ClickTab(t);
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    ASSERT_EQ(p.HourlyList().GetItemCount(), 1);
+    EXPECT_EQ(p.HourlyList().GetItemText(0, 1), FormatString("日%d", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CPinpointTabDlg::IDC_CSV);
+    }
+    const std::string csv = ReadBytes(*folder / "Pinpoint.csv");
+    EXPECT_EQ(csv.rfind(std::string(tabs[t].names) + "\r\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find(FormatString("日%d,0時", t).str()), std::string::npos);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, tabs[t].path);
+    const char* otherPref = t == 0 ? "0" : "10";
+    Choose(CPinpointTabDlg::IDC_PREF, std::atoi(otherPref));
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", FormatString("Combo1Index%02d", other)), other == t ? otherPref : tabs[other].pref);
+    folder->Ini("PINPOINT_TAB", FormatString("Combo1Index%02d", t), tabs[t].pref);
+  }
+}
+
 // Without place lists the combos are empty and the tabs keep their names.
 TEST_F(PinpointTabTest, MissingPlaceLists) {
   for (const char* list : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
@@ -341,7 +326,7 @@ TEST_F(PinpointTabTest, MissingPlaceLists) {
   EXPECT_EQ(p.Combo(CPinpointTabDlg::IDC_PREF).GetCount(), 0);
   EXPECT_EQ(p.Combo(CPinpointTabDlg::IDC_AREA).GetCount(), 0);
   EXPECT_EQ(p.Combo(CPinpointTabDlg::IDC_CITY).GetCount(), 0);
-  EXPECT_EQ(p.TabLabel(0), "青梅市");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
 }
 
 TEST_F(PinpointTabTest, GetAllFetchesEveryTab) {
@@ -382,9 +367,9 @@ struct CsvAnswer {
   }
 };
 
-// The CSV comes from the caches, headed by the combos' current place names:
-// a choice changed after the fetch shows its names above the old data.
-TEST_F(PinpointTabTest, CsvByteForByteWithTheCurrentPlaceNames) {
+// The CSV comes from the caches, headed by the names of the place whose
+// forecast they hold: a choice changed after the fetch does not head it.
+TEST_F(PinpointTabTest, CsvByteForByteHeadedByThePlaceOfItsData) {
   PutCaches(0);
   Open();
   Choose(CPinpointTabDlg::IDC_PREF, 0);  // 北海道 道北 稚内市
@@ -392,7 +377,7 @@ TEST_F(PinpointTabTest, CsvByteForByteWithTheCurrentPlaceNames) {
   CsvAnswer answer(*folder / "export/pinpoint");
   ModalRecorder modal([&](ModalRequest& r) { answer(r, *folder / "Pinpoint.csv"); });
   Click(CPinpointTabDlg::IDC_CSV);
-  const std::string csv = "北海道,道北,稚内市\r\n"
+  const std::string csv = "東京都,多摩西部,青梅市\r\n"
                           "日付,時間,天気,気温 (度),湿度 (％),降水量 (mm/h),風向,風速 (m/s)\r\n" +
                           Expected("Pinpoint1.cache") + "日付,天気,最高気温 (度),最低気温 (度),降水確率 (％)\r\n" +
                           Expected("Pinpoint2.cache");
@@ -518,8 +503,8 @@ TEST_F(PinpointTabTest, ColumnsAndLayoutAfterTheFirstActivation) {
   EXPECT_EQ(rect(CPinpointTabDlg::IDC_WEEK_LABEL)[0], 24);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_PINPOINT names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_PINPOINT names a file.
 TEST_F(PinpointTabTest, Screenshot) {
   PutCaches(0);
   folder->Ini("PINPOINT_TAB", "Combo3Value00", "青梅市");
@@ -530,11 +515,9 @@ TEST_F(PinpointTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_PINPOINT");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CPinpointTabDlg::IDC_PREF, CPinpointTabDlg::IDC_CITY, CPinpointTabDlg::IDC_LIST_HOURLY, CPinpointTabDlg::IDC_LIST_WEEK});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_PINPOINT");
 }
 
 }  // namespace

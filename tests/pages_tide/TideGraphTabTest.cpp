@@ -15,7 +15,7 @@
 #include "CTabCtrlWidget.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const char* const kHost = "graph.test";
 const int kWidths[4] = {240, 200, 210, 220};
 const char* const kDates[4] = {"20110408", "20110407", "20110408", "20110409"};
 
-class RecordingPage : public CCyouipicTabDlg {
+class RecordingPage : public pagestest::Shows<CCyouipicTabDlg> {
  public:
   std::vector<CString> progress;  // the label at every progress message
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -38,25 +38,11 @@ class RecordingPage : public CCyouipicTabDlg {
     if (message == UM_CYOUIPIC_PROGRESS && (wParam <= 100 || wParam == 999)) progress.push_back(Text(IDC_DATE_LABEL));
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
   CComboBox& Points() { return *static_cast<CComboBox*>(GetDlgItem(IDC_POINT)); }
   CTabCtrl& Tabs() { return *static_cast<CTabCtrl*>(GetDlgItem(IDC_PAGE_TAB)); }
   QWidget* Picture() { return GetDlgItem(IDC_PICTURE)->GetWidget(); }
   // The width of the picture shown, 0 when the control is hidden.
   int PictureWidth() { return Picture()->isVisible() ? Picture()->width() : 0; }
-  std::string TabLabel(int i) {
-    char buf[64] = "";
-    TCITEM it{};
-    it.mask = TCIF_TEXT;
-    it.pszText = buf;
-    it.cchTextMax = sizeof buf;
-    Tabs().GetItem(i, &it);
-    return buf;
-  }
   // The views whose buttons have the pushed look.
   std::vector<int> Pushed() {
     std::vector<int> v;
@@ -76,17 +62,10 @@ void PutNoise(const std::string& path, int width, const char* format) {
   ASSERT_TRUE(image.save(QString::fromLocal8Bit(path.c_str()), format));
 }
 
-struct TideGraphTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
+struct TideGraphTabTest : pagestest::PageTestOf<RecordingPage> {
+  TideGraphTabTest() : PageTestOf("", {"CyouipicTabAddress"}, kHost) {}
   void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    folder = std::make_unique<pagestest::ProgramFolder>();
+    PageTestOf::SetUp();
     std::string error;
     ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("tidegraph") + "routes.txt", &error)) << error;
     for (int g = 0; g < 4; ++g) {
@@ -95,11 +74,6 @@ struct TideGraphTabTest : ::testing::Test {
       std::string path = std::string("/jp/choi/data/graph/TK/") + (g == 0 ? "lvl_3_" : "lvl_1_") + kDates[g] + ".png";
       ASSERT_TRUE(server.ServeFile("*", path, png, kvtest::PageEncoding::Bytes));
     }
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "CyouipicTabAddress", kHost);
     folder->Ini("CYOUIPIC_TAB", "TabCount", "3");
     const char* names[3] = {"稚内", "花咲", "釧路"};
     for (int t = 0; t < 3; ++t) {
@@ -108,26 +82,10 @@ struct TideGraphTabTest : ::testing::Test {
     }
     WriteBytes(*folder / "CyouipicCmb1.cache", ReadBytes(pagestest::FixtureDir("tidegraph") + "expected/CyouipicCmb1.cache"));
   }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
   static std::string Nn(const char* stem, int n) {
     char buf[64];
     snprintf(buf, sizeof buf, "%s%02d", stem, n);
     return buf;
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CCyouipicTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
   }
   // Graphs of a tab already on disk: view v is (base + v) pixels wide.
   void PutGraphs(int tab, int base) {
@@ -138,7 +96,6 @@ struct TideGraphTabTest : ::testing::Test {
       PutNoise(*folder / name, base + v, "BMP");
     }
   }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
   void ClickTab(int i) {
     auto* w = page->Tabs().Widget();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->ItemRect(i).center());
@@ -151,9 +108,9 @@ TEST_F(TideGraphTabTest, FetchCountsItsRequestsThenShowsTheGraphOfTheView) {
   folder->Ini("CYOUIPIC_TAB", "SelectedTabIndex", "1");
   RecordingPage& p = Open();
   ASSERT_EQ(p.Tabs().GetItemCount(), 3);
-  EXPECT_EQ(p.TabLabel(0), "稚内");
-  EXPECT_EQ(p.TabLabel(1), "花咲");
-  EXPECT_EQ(p.TabLabel(2), "釧路");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
+  EXPECT_EQ(p.TabTitle(1), "花咲");
+  EXPECT_EQ(p.TabTitle(2), "釧路");
   EXPECT_EQ(p.Tabs().GetCurSel(), 1);
   EXPECT_EQ(p.Points().GetCount(), 27);  // every point line of the script
   EXPECT_EQ(p.Points().GetCurSel(), 1);
@@ -170,8 +127,8 @@ TEST_F(TideGraphTabTest, FetchCountsItsRequestsThenShowsTheGraphOfTheView) {
   EXPECT_EQ(server.RequestCount(), 4u);
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Index01"), "21");
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value01"), "東京(晴海)");
-  EXPECT_EQ(p.TabLabel(1), "東京(晴海)");
-  EXPECT_EQ(p.TabLabel(0), "稚内");
+  EXPECT_EQ(p.TabTitle(1), "東京(晴海)");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
   // The counter runs from 1/4 to 4/4; each request ends at its full size.
   ASSERT_FALSE(p.progress.empty());
   int request = 1;
@@ -226,14 +183,16 @@ TEST_F(TideGraphTabTest, ProgressTexts) {
 }
 
 // A failed fetch empties the date label (this page does not show its
-// heading there) and leaves the graphs shown.
+// heading there) and leaves the graphs shown, under the name of the point
+// they are of: the chosen point is stored for the next fetch only.
 TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
-  folder->Ini("CYOUIPIC_TAB", "Combo1Index00", "21");
   folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110401120000");
   PutGraphs(0, 300);
   RecordingPage& p = Open();
   EXPECT_EQ(p.PictureWidth(), 302);
+  EXPECT_EQ(p.TabTitle(0), "稚内");
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時　2011年 4月 1日　12:00"));
+  p.Points().SetCurSel(21);  // 東京(晴海), code TK
   server.SetFault("*", "/jp/choi/data/graph/TK/lvl_1_20110407.png", kvtest::Fault::CloseEarly);
   ModalRecorder boxes;
   Click(CCategoryPageDlg::IDC_GET_LATEST);
@@ -245,6 +204,50 @@ TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(""));
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
   EXPECT_EQ(p.PictureWidth(), 302);
+  EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value00"), "東京(晴海)");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
+  // Also at the next start.
+  Close();
+  RecordingPage& again = Open();
+  EXPECT_EQ(again.TabTitle(0), "稚内");
+  EXPECT_EQ(again.Points().GetCurSel(), 21);
+}
+
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked is the one
+// stored for the operation, shows its own graphs, and its fetch asks for
+// its own point and stores the point in its own keys.
+TEST_F(TideGraphTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  const char* const codes[3] = {"WN", "HN", "KR"};
+  for (int t = 0; t < 3; ++t) PutGraphs(t, 100 * (t + 1));
+  RecordingPage& p = Open();
+  folder->Ini("CYOUIPIC_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ClickTab(t);
+    EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "SelectedTabIndex"), std::to_string(t));
+    EXPECT_EQ(p.PictureWidth(), 100 * (t + 1) + 2);  // today's view
+    EXPECT_EQ(p.Points().GetCurSel(), t);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path.find(std::string("/jp/choi/data/graph/") + codes[t] + "/"), 0u)
+        << server.Requests()[0].path;
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", Nn("Combo1Index", other).c_str()), std::to_string(other));
+  }
+  // The next start shows the one tab TabCount now asks for, and the tab the
+  // operation fetches comes back within it.
+  ClickTab(2);
+  Close();
+  RecordingPage& again = Open();
+  EXPECT_EQ(again.Tabs().GetItemCount(), 1);
+  EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "SelectedTabIndex"), "0");
+  EXPECT_EQ(again.PictureWidth(), 102);
 }
 
 // Choosing an inner tab stores it at once and shows its date, point and
@@ -299,7 +302,7 @@ TEST_F(TideGraphTabTest, MissingPointList) {
   EXPECT_EQ(boxes.requests[0].caption, CString("Kumovar Err"));
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Index00"), "-1");
   EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value00"), "");
-  EXPECT_EQ(p.TabLabel(0), "");
+  EXPECT_EQ(p.TabTitle(0), "");
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
@@ -321,8 +324,8 @@ TEST_F(TideGraphTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCategoryPageDlg::IDC_GET_LATEST), fetch);
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_TIDEGRAPH names a file.
 TEST_F(TideGraphTabTest, Screenshot) {
   PutGraphs(0, 300);
   folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110408073006");
@@ -331,11 +334,9 @@ TEST_F(TideGraphTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDEGRAPH");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CCyouipicTabDlg::IDC_POINT, CCyouipicTabDlg::IDC_PICTURE, CCyouipicTabDlg::IDC_TODAY});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_TIDEGRAPH");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include "CMailSendDlg.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
-#include "PagesTestUtil.h"
+#include "PageTest.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ using pagestest::WriteBytes;
 const char* const kHost = "tide.test";
 
 // The page, recording what it shows at every progress message.
-class RecordingPage : public CCyosekiTabDlg {
+class RecordingPage : public pagestest::Shows<CCyosekiTabDlg> {
  public:
   struct Seen {
     WPARAM code;
@@ -50,26 +50,9 @@ class RecordingPage : public CCyosekiTabDlg {
     if (message == UM_HTTP_PROGRESS) seen.push_back({wParam, Text(IDC_DATE_LABEL), Text(IDC_GET_LATEST)});
     return r;
   }
-  CString Text(int id) const {
-    CString t;
-    GetDlgItemText(id, t);
-    return t;
-  }
-  CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
-  bool Enabled(int id) { return GetDlgItem(id)->IsWindowEnabled(); }
-  int Image(int row) {
-    LVITEM it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    List().GetItem(&it);
-    return it.iImage;
-  }
+  int Image(int row) { return Shows::Image(List(), row); }
   // Columns 1 to 10 of a row, joined by "|".
-  std::string Row(int row) {
-    std::string s;
-    for (int c = 1; c < kColumns; ++c) s += (c > 1 ? "|" : "") + List().GetItemText(row, c).str();
-    return s;
-  }
+  std::string Row(int row) { return Cells(List(), row, 1, kColumns - 1); }
 };
 
 // A small cache of every row shape: datum 150; four, three, two, one and no
@@ -86,50 +69,10 @@ const char kSmallCache[] =
     "コンマのない行\r\n"
     "2011/04/13(水),05:15,18:10\r\n";
 
-struct TideTabTest : ::testing::Test {
-  kvtest::FixtureServer server;
-  std::unique_ptr<pagestest::ProgramFolder> folder;
-  kvtest::PacedClock clock;
-  std::unique_ptr<pagestest::Host> host;
-  std::unique_ptr<RecordingPage> page;
-
-  void SetUp() override {
-    g_bActivated = 0;
-    kv::SetClock(&clock);
-    std::string error;
-    ASSERT_TRUE(server.LoadRoutes(pagestest::FixtureDir("tide") + "routes.txt", &error)) << error;
-    ASSERT_TRUE(server.Start()) << server.LastError();
-    folder = std::make_unique<pagestest::ProgramFolder>();
-    folder->Ini("PROXY", "UseProxyFlag", "1");
-    folder->Ini("PROXY", "ProxyServerName", "127.0.0.1");
-    folder->Ini("PROXY", "ProxyServerPort", std::to_string(server.Port()));
-    folder->Ini("WWWSERVER", "CyosekiTabAddress", kHost);
-  }
-  void TearDown() override {
-    page.reset();
-    host.reset();
-    server.Stop();
-    folder.reset();
-    kv::SetClock(nullptr);
-    g_bActivated = 0;
-  }
-  RecordingPage& Open() {
-    host = std::make_unique<pagestest::Host>();
-    page = std::make_unique<RecordingPage>();
-    EXPECT_TRUE(page->Create(CCyosekiTabDlg::IDD, &host->Dialog()));
-    page->ShowWindow(SW_SHOW);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(host->Dialog().GetWidget()));
-    return *page;
-  }
+struct TideTabTest : pagestest::PageTestOf<RecordingPage> {
+  TideTabTest() : PageTestOf("tide", {"CyosekiTabAddress"}, kHost) {}
   void PutFixtureCache() {
     WriteBytes(*folder / "Kumovar.cache4", ReadBytes(pagestest::FixtureDir("tide") + "expected/Kumovar.cache4"));
-  }
-  void Click(int id) { static_cast<CButton*>(page->GetDlgItem(id))->Click(); }
-  // The user picks entry `index` of a drop-down list.
-  void Choose(int id, int index) {
-    auto* q = qobject_cast<QComboBox*>(page->GetDlgItem(id)->GetWidget());
-    q->setCurrentIndex(index);
-    emit q->activated(index);
   }
 };
 
@@ -479,6 +422,20 @@ TEST_F(TideTabTest, MailNamesThePort) {
   ASSERT_EQ(modal.requests.size(), 1u);
   EXPECT_EQ(category, 5);
   EXPECT_EQ(title, CString("千葉県:新地(銚子) の予報\n"));
+
+  // Another port picked, and its fetch fails: the table is still the one of
+  // 新地(銚子), and so is the mail's title.
+  auto* ports = qobject_cast<QComboBox*>(page->GetDlgItem(CCyosekiTabDlg::IDC_PORT)->GetWidget());
+  ports->setCurrentIndex(10);
+  Click(CCyosekiTabDlg::IDC_MAIL);
+  EXPECT_EQ(title, CString("千葉県:新地(銚子) の予報\n"));
+  server.SetFault("*", "/cgi-bin/online/w/w-tide", kvtest::Fault::CloseEarly);
+  Click(CCategoryPageDlg::IDC_GET_LATEST);
+  EXPECT_EQ(folder->ReadIni("CYOSEKI_TAB", "ComboIndex"), "10");
+  Click(CCyosekiTabDlg::IDC_MAIL);
+  EXPECT_EQ(title, CString("千葉県:新地(銚子) の予報\n"));
+  ASSERT_EQ(modal.requests.size(), 4u);
+  EXPECT_EQ(modal.requests[2].caption, CString("Kumovar Err"));
 }
 
 // Drags the right edge of a list's column by dx pixels with the mouse.
@@ -535,8 +492,8 @@ TEST_F(TideTabTest, LayoutWaitsForTheFirstActivation) {
   EXPECT_EQ(rect(CCyosekiTabDlg::IDC_LIST), (std::vector<LONG>{12, 75, 701 - 24, 601 - 86}));
 }
 
-// The page as the main window shows it, saved as a picture when
-// KV_PAGES_SCREENSHOT_TIDE names a file.
+// The page as the main window shows it, with its controls drawn; saved as a
+// picture when KV_PAGES_SCREENSHOT_TIDE names a file.
 TEST_F(TideTabTest, Screenshot) {
   PutFixtureCache();
   folder->Ini("CYOSEKI_TAB", "ComboIndex", "178");
@@ -546,11 +503,9 @@ TEST_F(TideTabTest, Screenshot) {
   host->Dialog().MoveWindow(0, 0, 760, 660);
   p.MoveWindow(0, 0, 724, 620);
   QImage shot = pagestest::Shot(p.GetWidget());
-  EXPECT_EQ(shot.width(), 724);
-  const char* path = std::getenv("KV_PAGES_SCREENSHOT_TIDE");
-  if (path && *path) {
-    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG"));
-  }
+  EXPECT_EQ(shot.size(), QSize(724, 620));
+  pagestest::ExpectDrawn(shot, p, {CCategoryPageDlg::IDC_DATE_LABEL, CCategoryPageDlg::IDC_GET_LATEST, CCyosekiTabDlg::IDC_PORT, CCyosekiTabDlg::IDC_LIST, CCyosekiTabDlg::IDC_DATUM});
+  pagestest::SaveShotWhenAsked(shot, "KV_PAGES_SCREENSHOT_TIDE");
 }
 
 }  // namespace

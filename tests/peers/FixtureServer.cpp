@@ -282,7 +282,7 @@ bool FixtureServer::ReadRequest(int fd, RecordedRequest* req) {
     if (data.size() > (1u << 20)) return false;
     pollfd p[2] = {{fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
     SetPhase(fd, Phase::Reading);
-    int n = poll(p, 2, 10000);
+    int n = poll(p, 2, 120000);  // a guard against a client that never sends
     SetPhase(fd, Phase::Working);
     if (n <= 0 || p[1].revents) return false;
     ssize_t got = recv(fd, buf, sizeof buf, 0);

@@ -14,6 +14,7 @@
 #include "RemoteMsg.h"
 #include "RuntimeFolder.h"
 #include "WinError.h"
+#include "Wait.h"
 #include "WinMsg.h"
 
 using kvtest::ChildProcess;
@@ -183,14 +184,14 @@ TEST_F(ProcessTest, ListenerRefusesOtherUsers) {
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);  // it did connect and send
   pollfd p{fd, POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  ASSERT_EQ(poll(&p, 1, kvtest::kGuardMs), 1);
   EXPECT_EQ(kv::HandleRemoteMessages(fd), 0);
   kv::PumpPostedMessages();
   EXPECT_EQ(got, 0);
 
   // The same record from this user is delivered.
   ASSERT_TRUE(SendRaw(path, (uint32_t)kv::HandleToLong(hwnd), UM_ACTIVATE_MAIN));
-  ASSERT_EQ(poll(&p, 1, 1000), 1);
+  ASSERT_EQ(poll(&p, 1, kvtest::kGuardMs), 1);
   EXPECT_EQ(kv::HandleRemoteMessages(fd), 1);
   kv::PumpPostedMessages();
   EXPECT_EQ(got, 1);

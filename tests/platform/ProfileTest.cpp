@@ -13,6 +13,27 @@ using kvtest::TempDir;
 using kvtest::WriteBytes;
 
 namespace {
+
+// The reading tests run on their files as written (CR LF, and LF here and
+// there) and on a copy whose every line ends in CR alone: both must give the
+// same values, lists and cuts.
+enum class LineEnds { kAsWritten, kCrOnly };
+
+std::string WithLineEnds(const std::string& text, LineEnds ends) {
+  if (ends == LineEnds::kAsWritten) return text;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\n' ? '\r' : text[i];
+  }
+  return out;
+}
+
+class ProfileRead : public ::testing::TestWithParam<LineEnds> {
+ protected:
+  void Write(const std::string& path, const std::string& text) { WriteBytes(path, WithLineEnds(text, GetParam())); }
+};
+
 std::string Get(const std::string& file, const char* section, const char* key, const char* def = "DEF",
                 DWORD size = 1000) {
   std::string buf(size + 1, '\0');
@@ -22,10 +43,10 @@ std::string Get(const std::string& file, const char* section, const char* key, c
 }
 }  // namespace
 
-TEST(Profile, ReadsWithWindowsRules) {
+TEST_P(ProfileRead, ReadsWithWindowsRules) {
   TempDir dir;
   std::string ini = dir / "t.ini";
-  WriteBytes(ini,
+  Write(ini,
              "top=ignored\r\n"
              "[System]\r\n"
              "  Name = 値 one  \r\n"
@@ -61,16 +82,16 @@ TEST(Profile, ReadsWithWindowsRules) {
 
   // A trail byte that is an ASCII letter is not folded: "\x83\x41" (ア) and
   // "\x83\x61" (ヂ... or another character) are different names.
-  WriteBytes(ini, "[S]\r\n\x83\x41=a\r\n");
+  Write(ini, "[S]\r\n\x83\x41=a\r\n");
   EXPECT_EQ(Get(ini, "S", "\x83\x61"), "DEF");
   EXPECT_EQ(Get(ini, "S", "\x83\x41"), "a");
   EXPECT_EQ(Get(dir / "nofile.ini", "S", "k"), "DEF");
 }
 
-TEST(Profile, ValuesAreCutByTheBuffer) {
+TEST_P(ProfileRead, ValuesAreCutByTheBuffer) {
   TempDir dir;
   std::string ini = dir / "t.ini";
-  WriteBytes(ini, "[S]\r\nlong=" + std::string(1500, 'v') + "\r\n");
+  Write(ini, "[S]\r\nlong=" + std::string(1500, 'v') + "\r\n");
   char buf[1000];
   EXPECT_EQ(GetPrivateProfileString("S", "long", "", buf, sizeof buf, ini.c_str()), 999u);
   EXPECT_EQ(std::string(buf), std::string(999, 'v'));
@@ -78,10 +99,10 @@ TEST(Profile, ValuesAreCutByTheBuffer) {
   EXPECT_STREQ(buf, "abc");
 }
 
-TEST(Profile, ReadsNumbers) {
+TEST_P(ProfileRead, ReadsNumbers) {
   TempDir dir;
   std::string ini = dir / "t.ini";
-  WriteBytes(ini, "[S]\r\na=12\r\nb=-134\r\nc= 7 \r\nd=abc\r\ne=12abc\r\nf=\r\ng=0x1F\r\n");
+  Write(ini, "[S]\r\na=12\r\nb=-134\r\nc= 7 \r\nd=abc\r\ne=12abc\r\nf=\r\ng=0x1F\r\n");
   struct Case {
     const char* key;
     int expected;
@@ -89,15 +110,35 @@ TEST(Profile, ReadsNumbers) {
   for (const Case& c : cases) EXPECT_EQ((int)GetPrivateProfileInt("S", c.key, 55, ini.c_str()), c.expected) << c.key;
 }
 
-TEST(Profile, ListsSectionsAndKeys) {
+TEST_P(ProfileRead, ListsSectionsAndKeys) {
   TempDir dir;
   std::string ini = dir / "t.ini";
-  WriteBytes(ini, "[A]\r\nx=1\r\ny=2\r\n[B]\r\n");
+  Write(ini, "[A]\r\nx=1\r\ny=2\r\n[B]\r\n");
   char buf[64];
   DWORD n = GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, ini.c_str());
   EXPECT_EQ(std::string(buf, n + 1), std::string("A\0B\0\0", 5));
   n = GetPrivateProfileString("a", nullptr, "", buf, sizeof buf, ini.c_str());
   EXPECT_EQ(std::string(buf, n + 1), std::string("x\0y\0\0", 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ProfileRead, ::testing::Values(LineEnds::kAsWritten, LineEnds::kCrOnly),
+                         [](const ::testing::TestParamInfo<LineEnds>& info) {
+                           return info.param == LineEnds::kCrOnly ? std::string("CrOnly") : std::string("AsWritten");
+                         });
+
+// A write into a file of CR-only lines finds its section and key there, keeps
+// every other byte, and writes its own lines with CR LF.
+TEST(Profile, WritesIntoAFileOfCrOnlyLines) {
+  TempDir dir;
+  std::string ini = dir / "t.ini";
+  WriteBytes(ini, "[SYSTEM]\rwinHandle=1\rname=x\r[PROXY]\rUseProxyFlag=0\r");
+  ASSERT_TRUE(WritePrivateProfileString("SYSTEM", "winHandle", "2", ini.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("PROXY", "ProxyServerName", "host", ini.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("NEW", "a", "b", ini.c_str()));
+  EXPECT_EQ(ReadBytes(ini),
+            "[SYSTEM]\rwinHandle=2\rname=x\r[PROXY]\rUseProxyFlag=0\rProxyServerName=host\r\n[NEW]\r\na=b\r\n");
+  EXPECT_EQ(Get(ini, "SYSTEM", "name"), "x");
+  EXPECT_EQ(Get(ini, "PROXY", "ProxyServerName"), "host");
 }
 
 TEST(Profile, FirstWriteCreatesFileWithOneKey) {

@@ -57,7 +57,7 @@ TEST_F(ShellTest, VersionWindowShowsTheVersionTheDescriptionAndTheContact) {
   EXPECT_EQ(lines[3], "");
   EXPECT_EQ(lines[15], "【潮位グラフ】　観測地点ごとのリアルタイムな潮位グラフ、潮の干満が一目でわかる");
   EXPECT_EQ(lines[16], "");
-  EXPECT_EQ(lines[24], "本ソフトはWindowsXP,NT,2000に対応しています");
+  EXPECT_EQ(lines[24], "本ソフトはLinux（Debian 12）で動作します");
   EXPECT_EQ(lines[25], "");
   std::vector<std::string> c = Lines(contact);
   ASSERT_EQ(c.size(), 2u);

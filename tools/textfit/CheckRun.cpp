@@ -56,6 +56,7 @@ CheckRun::CheckRun(int& argc, char** argv, const char* appName, std::vector<Allo
   m_winApp = std::make_unique<CWinApp>(appName);
   AfxInitialize();
   if (!m_shots.isEmpty()) QDir().mkpath(m_shots);
+  m_program = QString::fromLatin1(appName).toLower();
 }
 
 CheckRun::~CheckRun() {
@@ -158,7 +159,7 @@ void CheckRun::RunTabbed(CDialog& dialog, int tabId, int tabs) {
 
 void CheckRun::Shot(QWidget* widget, const std::string& name) {
   if (m_shots.isEmpty() || !widget) return;
-  QString path = m_shots + "/" + QString::fromStdString(name) + ".png";
+  QString path = m_shots + "/" + m_program + "-" + QString::fromStdString(name) + ".png";
   if (!widget->grab().toImage().save(path)) std::fprintf(stderr, "textfit: cannot save %s\n", path.toLocal8Bit().constData());
 }
 

@@ -50,7 +50,8 @@ class CheckRun {
   void RunTabbed(CDialog& dialog, int tabId, int tabs);
   // Measures a dialog that is open now.
   void Measure(CDialog& dialog);
-  // Saves the widget's picture as <shots>/<name>.png when --shots was given.
+  // Saves the widget's picture as <shots>/<program>-<name>.png when --shots
+  // was given.
   void Shot(QWidget* widget, const std::string& name);
 
   // Prints the findings; 0 when nothing is cut beyond the accepted list.
@@ -62,6 +63,7 @@ class CheckRun {
   Checker m_checker;
   std::string m_base, m_folder;
   QString m_shots;
+  QString m_program;  // the pictures' names start with it
   int m_templates = 0;
   int m_unexpected = 0;
 };

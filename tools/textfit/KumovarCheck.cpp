@@ -4,12 +4,14 @@
 // menus with what it shows when it opens.
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "CAddressBookDlg.h"
 #include "CAddressSelectDlg.h"
 #include "CBootOptionDlg.h"
+#include "CComboBox.h"
 #include "CCsvOutputDlg.h"
 #include "CCyouipicConfDlg.h"
 #include "CDialupDlg.h"
@@ -25,6 +27,7 @@
 #include "CWarningConfDlg.h"
 #include "CWeatherConfDlg.h"
 #include "CheckRun.h"
+#include "WinMsg.h"
 
 namespace {
 
@@ -54,102 +57,127 @@ const std::vector<Allowance> kAllowed = {
 // A stamp with the widest display form: two-digit month and day.
 const char kStamp[] = "201112272359";
 
+// Caches of tests/fixtures (path below it) and where they go.
+const struct {
+  const char* from;
+  const char* to;
+} kCaches[] = {
+    {"weekly/expected/WeatherDlg.cache", "WeatherDlg.cache"},
+    {"weekly/expected/Weather1.00.cache", "Weather1.00.cache"},
+    {"weekly/expected/Weather2.00.cache", "Weather2.00.cache"},
+    {"weekly/expected/Weather3.00.cache", "Weather3.00.cache"},
+    {"pinpoint/expected/PinpointDlg1.cache", "PinpointDlg1.cache"},
+    {"pinpoint/expected/PinpointDlg2.cache", "PinpointDlg2.cache"},
+    {"pinpoint/expected/PinpointDlg3.cache", "PinpointDlg3.cache"},
+    {"pinpoint/expected/Pinpoint1.cache", "Pinpoint1.00.cache"},
+    {"pinpoint/expected/Pinpoint2.cache", "Pinpoint2.00.cache"},
+    {"tide/expected/Kumovar.cache4", "Kumovar.cache4"},
+    {"pictures/expected/typhoon.cache", "typhoon.cache"},
+    {"pictures/expected/typhoon.0.html", "typhoon.0.html"},
+    {"pictures/expected/typhoon.1.html", "typhoon.1.html"},
+    {"pictures/expected/typhoon.2.html", "typhoon.2.html"},
+    {"shisu/expected/Shisu1.00.cache", "Shisu1.00.cache"},
+    {"shisu/expected/ShisuDlg1.cache", "ShisuDlg1.cache"},
+    {"shisu/expected/ShisuDlg2.cache", "ShisuDlg2.cache"},
+    {"warning/expected/Warning1.00.cache.html", "Warning1.00.cache.html"},
+    {"warning/expected/WarningDlg1.cache", "WarningDlg1.cache"},
+    {"kafun/expected/KafunDlg04.cache.html", "kafun/KafunDlg04.cache.html"},
+    {"anime/expected/AnimeCmb2.cache", "AnimeCmb2.cache"},
+    {"anime/expected/AnimeCmb2s.cache", "AnimeCmb2s.cache"},
+    {"tidegraph/expected/CyouipicCmb1.cache", "CyouipicCmb1.cache"},
+};
+
+// Pictures the pages show, made from the fixtures' pictures.
+const struct {
+  const char* from;
+  const char* to;
+} kPictures[] = {
+    {"pictures/amedas/kanto_rain.gif", "Amedas.bmp"},     {"pictures/jpeg/gms.jpg", "00Latest.bmp"},
+    {"pictures/typhoon/all-00.png", "typhoon.0.bmp"},     {"pictures/typhoon/1101-00.png", "typhoon.1.bmp"},
+    {"pictures/typhoon/1102-00.png", "typhoon.2.bmp"},    {"pictures/spas/png/chart_3.png", "cyouipic/00_2.bmp"},
+};
+
+// What the fetches of the caches above would have stored; "*" is the stamp.
+const struct {
+  const char* section;
+  const char* key;
+  const char* value;
+} kSettings[] = {
+    {"SYSTEM", "BootUpdateCheck", "0"},
+    {"SYSTEM", "StartUpDataRec", "0"},
+    {"WEATHER_TAB", "TabCount", "3"},
+    {"WEATHER_TAB", "ComboIndex00", "10"},
+    {"WEATHER_TAB", "ComboIndex01", "11"},
+    {"WEATHER_TAB", "ComboIndex02", "2"},
+    {"WEATHER_TAB", "LastUpdate00", "*"},
+    {"WEATHER_TAB", "AnnounceDatetime00", "東京都の天気予報　２７日１１時　気象庁発表"},
+    {"PINPOINT_TAB", "TabCount", "2"},
+    {"PINPOINT_TAB", "Combo1Index00", "10"},
+    {"PINPOINT_TAB", "Combo1Value00", "東京都"},
+    {"PINPOINT_TAB", "Combo2Index00", "1"},
+    {"PINPOINT_TAB", "Combo2Value00", "多摩西部"},
+    {"PINPOINT_TAB", "Combo3Index00", "2"},
+    {"PINPOINT_TAB", "Combo3Value00", "青梅市"},
+    {"PINPOINT_TAB", "Combo3Value01", "千代田区"},
+    {"PINPOINT_TAB", "LastUpdate00", "*"},
+    {"PINPOINT_TAB", "AnnounceDatetime00", "12月27日 11時00分"},
+    {"AMEDAS_TAB", "ComboIndex", "2"},
+    {"AMEDAS_TAB", "LastUpdate", "*"},
+    {"JPEG_TAB", "LastUpdate", "*"},
+    {"CYOSEKI_TAB", "LastUpdate", "*"},
+    {"SPAS_TAB", "LastUpdate", "*"},
+    {"SPAS_TAB", "JWAdate1", "08日09時 実況"},
+    {"SPAS_TAB", "JWAdate2", "08日03時 実況"},
+    {"SPAS_TAB", "JWAdate3", "07日21時 実況"},
+    {"SPAS_TAB", "JWAdate4", "07日15時 実況"},
+    {"SPAS_TAB", "JWAdate5", "07日09時 実況"},
+    {"SPAS_TAB", "JWAdate6", "09日09時 予想"},
+    {"SPAS_TAB", "JWAdate7", "10日09時 予想"},
+    {"TYPHOON_TAB", "LastUpdate", "*"},
+    {"SHISU_TAB", "TabCount", "2"},
+    {"SHISU_TAB", "Combo1Index00", "1"},
+    {"SHISU_TAB", "Combo1Value00", "1"},
+    {"SHISU_TAB", "Combo2Index00", "0"},
+    {"SHISU_TAB", "Combo2Value00", "東京"},
+    {"SHISU_TAB", "Combo2Value01", "札幌"},
+    {"SHISU_TAB", "LastUpdate00", "*"},
+    {"SHISU_TAB", "AnnounceDatetime00", "12月27日 11時00分"},
+    {"WARNING_TAB", "Combo1Index00", "2"},
+    {"WARNING_TAB", "LastUpdate00", "*"},
+    {"KAFUN_TAB", "SelectedTabIndex", "4"},
+    {"KAFUN_TAB", "LastUpdate04", "*"},
+    {"ANIME_TAB", "LastUpdate", "*"},
+    {"CYOUIPIC_TAB", "LastUpdate00", "*"},
+};
+
 void FillProgramFolder(CheckRun& run) {
-  run.Ini("SYSTEM", "BootUpdateCheck", "0");
-  run.Ini("SYSTEM", "StartUpDataRec", "0");
-
-  run.Fixture("weekly/expected/WeatherDlg.cache", "WeatherDlg.cache");
-  for (const char* f : {"Weather1.00.cache", "Weather2.00.cache", "Weather3.00.cache"})
-    run.Fixture(std::string("weekly/expected/") + f, f);
-  run.Ini("WEATHER_TAB", "TabCount", "3");
-  run.Ini("WEATHER_TAB", "ComboIndex00", "10");
-  run.Ini("WEATHER_TAB", "ComboIndex01", "11");
-  run.Ini("WEATHER_TAB", "ComboIndex02", "2");
-  run.Ini("WEATHER_TAB", "LastUpdate00", kStamp);
-  run.Ini("WEATHER_TAB", "AnnounceDatetime00", "東京都の天気予報　２７日１１時　気象庁発表");
-
-  for (const char* f : {"PinpointDlg1.cache", "PinpointDlg2.cache", "PinpointDlg3.cache"})
-    run.Fixture(std::string("pinpoint/expected/") + f, f);
-  run.Fixture("pinpoint/expected/Pinpoint1.cache", "Pinpoint1.00.cache");
-  run.Fixture("pinpoint/expected/Pinpoint2.cache", "Pinpoint2.00.cache");
-  run.Ini("PINPOINT_TAB", "TabCount", "2");
-  run.Ini("PINPOINT_TAB", "Combo1Index00", "10");
-  run.Ini("PINPOINT_TAB", "Combo1Value00", "東京都");
-  run.Ini("PINPOINT_TAB", "Combo2Index00", "1");
-  run.Ini("PINPOINT_TAB", "Combo2Value00", "多摩西部");
-  run.Ini("PINPOINT_TAB", "Combo3Index00", "2");
-  run.Ini("PINPOINT_TAB", "Combo3Value00", "青梅市");
-  run.Ini("PINPOINT_TAB", "Combo3Value01", "千代田区");
-  run.Ini("PINPOINT_TAB", "LastUpdate00", kStamp);
-  run.Ini("PINPOINT_TAB", "AnnounceDatetime00", "12月27日 11時00分");
-
-  run.FixturePicture("pictures/amedas/kanto_rain.gif", "Amedas.bmp");
-  run.Ini("AMEDAS_TAB", "ComboIndex", "2");
-  run.Ini("AMEDAS_TAB", "LastUpdate", kStamp);
-  run.FixturePicture("pictures/jpeg/gms.jpg", "00Latest.bmp");
-  run.Ini("JPEG_TAB", "LastUpdate", kStamp);
-
-  run.Fixture("tide/expected/Kumovar.cache4", "Kumovar.cache4");
-  run.Ini("CYOSEKI_TAB", "LastUpdate", kStamp);
-
-  const char* const dates[] = {"08日09時 実況", "08日03時 実況", "07日21時 実況", "07日15時 実況",
-                               "07日09時 実況", "09日09時 予想", "10日09時 予想"};
-  for (int n = 1; n <= 7; ++n) {
-    run.FixturePicture("pictures/spas/png/chart_" + std::to_string(n) + ".png", "spas/spas" + std::to_string(n) + ".bmp");
-    run.Ini("SPAS_TAB", ("JWAdate" + std::to_string(n)).c_str(), dates[n - 1]);
-  }
-  run.Ini("SPAS_TAB", "LastUpdate", kStamp);
-
-  for (const char* f : {"typhoon.cache", "typhoon.0.html", "typhoon.1.html", "typhoon.2.html"})
-    run.Fixture(std::string("pictures/expected/") + f, f);
-  run.FixturePicture("pictures/typhoon/all-00.png", "typhoon.0.bmp");
-  run.FixturePicture("pictures/typhoon/1101-00.png", "typhoon.1.bmp");
-  run.FixturePicture("pictures/typhoon/1102-00.png", "typhoon.2.bmp");
-  run.Ini("TYPHOON_TAB", "LastUpdate", kStamp);
-
-  for (const char* f : {"Shisu1.00.cache", "ShisuDlg1.cache", "ShisuDlg2.cache"})
-    run.Fixture(std::string("shisu/expected/") + f, f);
-  run.Ini("SHISU_TAB", "TabCount", "2");
-  run.Ini("SHISU_TAB", "Combo1Index00", "1");
-  run.Ini("SHISU_TAB", "Combo1Value00", "1");
-  run.Ini("SHISU_TAB", "Combo2Index00", "0");
-  run.Ini("SHISU_TAB", "Combo2Value00", "東京");
-  run.Ini("SHISU_TAB", "Combo2Value01", "札幌");
-  run.Ini("SHISU_TAB", "LastUpdate00", kStamp);
-  run.Ini("SHISU_TAB", "AnnounceDatetime00", "12月27日 11時00分");
-
-  run.Fixture("warning/expected/Warning1.00.cache.html", "Warning1.00.cache.html");
-  run.Fixture("warning/expected/WarningDlg1.cache", "WarningDlg1.cache");
-  run.Ini("WARNING_TAB", "Combo1Index00", "2");
-  run.Ini("WARNING_TAB", "LastUpdate00", kStamp);
-
-  run.Fixture("kafun/expected/KafunDlg04.cache.html", "kafun/KafunDlg04.cache.html");
-  run.Ini("KAFUN_TAB", "SelectedTabIndex", "4");
-  run.Ini("KAFUN_TAB", "LastUpdate04", kStamp);
-
+  for (const auto& c : kCaches) run.Fixture(c.from, c.to);
+  for (const auto& p : kPictures) run.FixturePicture(p.from, p.to);
+  for (const auto& s : kSettings) run.Ini(s.section, s.key, std::strcmp(s.value, "*") == 0 ? kStamp : s.value);
   run.SourceFile("res/kumovar/AnimeCmb1.cache", "AnimeCmb1.cache");  // the region list the program ships
-  run.Fixture("anime/expected/AnimeCmb2.cache", "AnimeCmb2.cache");
-  run.Fixture("anime/expected/AnimeCmb2s.cache", "AnimeCmb2s.cache");
-  run.Ini("ANIME_TAB", "LastUpdate", kStamp);
+  for (int n = 1; n <= 7; ++n)
+    run.FixturePicture("pictures/spas/png/chart_" + std::to_string(n) + ".png", "spas/spas" + std::to_string(n) + ".bmp");
+  // The rain animation's frames: 18 of the wide view, 12 of the detail one.
   for (int n = 1; n <= 18; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "anime/%02d.bmp", n);
     run.FixturePicture("pictures/spas/png/chart_1.png", name);
-    if (n <= 12) {
-      std::snprintf(name, sizeof name, "animes/%02d.bmp", n);
-      run.FixturePicture("pictures/spas/png/chart_2.png", name);
-    }
+    std::snprintf(name, sizeof name, "animes/%02d.bmp", n);
+    if (n <= 12) run.FixturePicture("pictures/spas/png/chart_2.png", name);
   }
-
-  run.Fixture("tidegraph/expected/CyouipicCmb1.cache", "CyouipicCmb1.cache");
-  run.FixturePicture("pictures/spas/png/chart_3.png", "cyouipic/00_2.bmp");
-  run.Ini("CYOUIPIC_TAB", "LastUpdate00", kStamp);
 }
 
 // The main window as the user sees it after start-up, page by page.
 void CheckMainWindow(CheckRun& run) {
   CKumovarDlg dlg;
   run.RunModal(dlg, [&](CDialog&) {
+    // The rain animation names its frame only once one is chosen: the
+    // user picks the last, a forecast one.
+    if (CDialog* anime = dlg.PageOfKey("AnimeTab")) {
+      auto* times = static_cast<CComboBox*>(anime->GetDlgItem(1009));
+      times->SetCurSel(times->GetCount() - 1);
+      anime->SendMessage(WM_COMMAND, MAKEWPARAM(1009, CBN_SELCHANGE), (LPARAM)times->m_hWnd);
+    }
     run.Measure(dlg);
     const std::vector<CString>& keys = dlg.TabKeys();
     for (int i = 0; i < (int)keys.size(); ++i) {

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fwrite(data, 1, size, f);
   fclose(f);
   Scan(raw);
+  SetNkfOption("-sW");  // as the fetch converts the UTF-8 pages
   NkfFileConvert2(raw.c_str(), res.c_str());
   Scan(res);
   return 0;

@@ -1,6 +1,8 @@
-// Feeds the fuzzer's bytes, as a converted page, to every scan of the index
-// forecast, the warnings and the pollen forecast, and builds the cache lines
-// the operations would write from what they gathered.
+// Feeds the fuzzer's bytes, as the downloaded page, to every scan of the
+// index forecast, the warnings and the pollen forecast, once as they are and
+// once converted from EUC-JP as the fetches of the index forecast and the
+// warnings do, and builds the cache lines the operations would write from
+// what they gathered.
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,17 +10,15 @@
 #include <cstdio>
 #include <string>
 
+#include "CCodeConv.h"
 #include "CFileException.h"
 #include "CKafunPage.h"
 #include "CShisuPage.h"
 #include "CWarningPage.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/kv_data_pages_fuzz_" + std::to_string(getpid()) + ".res";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
+namespace {
+
+void Scan(const std::string& path) {
   try {
     CShisuPage::PrefList prefs;
     CShisuPage::ScanPrefectures(path.c_str(), &prefs);
@@ -51,5 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CKafunPage::Filter(path.c_str(), &html);
   } catch (CFileException&) {
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string raw = "/tmp/kv_data_pages_fuzz_" + std::to_string(getpid()) + ".euc";
+  static const std::string res = "/tmp/kv_data_pages_fuzz_" + std::to_string(getpid()) + ".res";
+  FILE* f = fopen(raw.c_str(), "wb");
+  if (!f) return 0;
+  fwrite(data, 1, size, f);
+  fclose(f);
+  Scan(raw);
+  CCodeConv conv;
+  if (conv.ConvertFile(raw.c_str(), res.c_str())) Scan(res);
   return 0;
 }

@@ -15,3 +15,5 @@ convert -delay 10 -size 9x7 xc:red xc:blue "$out/anim.gif"
 convert -size 17x9 gradient:red-blue -quality 80 "$out/base.jpg"
 convert -size 17x9 gradient:red-blue -interlace JPEG "$out/prog.jpg"
 convert -size 17x9 gradient:black-white -colorspace Gray "$out/grey.jpg"
+# The pictures the fixture server sends for the picture pages.
+/usr/bin/python3 "$(dirname "$0")/../../../tools/fuzz/fixture_seeds.py" --pictures pictures --max 100000 "$out"

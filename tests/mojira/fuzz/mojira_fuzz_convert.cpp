@@ -1,6 +1,10 @@
-// Detection and conversion of arbitrary bytes: no crash, no read outside the
-// input, no write outside a budget, and never more memory than the limit.
+// Detection and conversion of arbitrary bytes: the stream converters, the
+// classifiers and single-character converters at every position, the object
+// with its conversions, widths, cases, comparisons and file reading. No
+// crash, no read outside the input, no write outside a budget, and never
+// more memory than the limit.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,6 +46,37 @@ void StaticConverters(const char* text, std::uint8_t budgetByte, int which) {
   std::free(out);
 }
 
+// Every classifier at every position; where two bytes remain, the
+// single-character converters, which write at most two bytes.
+void Classify(const char* text, std::size_t n) {
+  using K = CKanji;
+  bool (*const tests[])(const char*) = {
+      K::isAlphaJIS, K::isAlphaSJIS, K::isAlphaEUC, K::isDigitJIS, K::isDigitSJIS, K::isDigitEUC,
+      K::isKatakanaJIS, K::isKatakanaSJIS, K::isKatakanaEUC, K::isHirakanaJIS, K::isHirakanaSJIS,
+      K::isHirakanaEUC, K::isMarkJIS, K::isMarkSJIS, K::isMarkEUC};
+  void (*const pairs[])(const char*&, char*&) = {K::jis2euc, K::euc2jis, K::jis2sjis,
+                                                  K::sjis2jis, K::euc2sjis, K::sjis2euc};
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* p = text + i;
+    K::CheckArea(p);
+    K::isSJIS(p);
+    K::isEUC(p);
+    K::isJIS(p);
+    for (auto test : tests) test(p);
+    const char* q = p;
+    K::CheckESC(q);
+    if (q < p || q > text + n) std::abort();
+    if (i + 2 > n) continue;
+    for (auto convert : pairs) {
+      char out[2];
+      const char* from = p;
+      char* to = out;
+      convert(from, to);
+      if (from != p + 2 || to != out + 2) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* text = Copy(data + 2, size - 2);
 
   CKanji::CheckCode(text);
+  Classify(text, size - 2);
   StaticConverters(text, extra, conf);
 
   CKanji::EMODE out = static_cast<CKanji::EMODE>(conf % 3);
@@ -79,18 +115,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (extra & 1) k.zen2han(true, true, true, true, extra & 2);
     else k.han2zen(true, true, true, true, extra & 2);
     CheckLimit();
-    if (extra & 4) k.ToUpper(true, true);
+    if (extra & 4) k.ToUpper(extra & 8, extra & 16);
+    else k.ToLower(extra & 8, extra & 16);
     (void)static_cast<int>(k);
     CKanji a, b, c;
     k.Compare(other, a, b, c);
     CheckLimit();
     if (size > 4) {
-      std::string from(text, 1 + extra % 3 < size - 2 ? 1 + extra % 3 : size - 2);
+      std::string from(text, 1 + extra % 3u < size - 2 ? 1 + extra % 3u : size - 2);
       other.Replace(from.c_str(), "x");
     }
     other.Clean(CKanji(" \t"));
     k.CleanJIS();
     CheckLimit();
+    (void)(k < other);
+    (void)(k == text);
+    CKanji::strcmp(k.GetBuff(), other.GetBuff());
+    // The text read from a file, as the configuration reader reads it.
+    if (FILE* f = size > 2 ? fmemopen(text, size - 2, "r") : nullptr) {
+      CKanji fromFile(out, in, learn, kanaZen, addCR, kanaShift, step);
+      fromFile = f;
+      std::fclose(f);
+      CheckLimit();
+    }
   } catch (const CThrowErr&) {
     CheckLimit();
   }
