@@ -192,26 +192,40 @@ bool ApplyWrite(std::string& s, const char* section, const char* key, const char
   return true;
 }
 
-// The copies of a ProfileReadScope: per file name, whether the file was
-// there and its text.
+// A file as the reads see it: whether it was there, its text and its lines.
 struct Copy {
-  bool have;
+  bool have = false;
   std::string text;
+  std::vector<Line> lines;
 };
+
+Copy CopyOf(bool have, std::string text) {
+  Copy c;
+  c.have = have;
+  c.text = std::move(text);
+  if (have) c.lines = SplitLines(c.text);
+  return c;
+}
+
+// The copies of a ProfileReadScope, per file name.
 thread_local int t_scopes = 0;
 thread_local std::map<std::string, Copy> t_copies;
 
-// Reads the file, or takes it from the scope's copy.
-bool ReadProfile(const char* fileName, std::string* s) {
-  if (t_scopes == 0) return kv::ReadWholeFile(fileName, s);
+// Reads the file into `fresh`, or takes it from the scope's copy.
+const Copy& ReadProfile(const char* fileName, Copy& fresh) {
+  if (t_scopes == 0) {
+    std::string text;
+    bool have = kv::ReadWholeFile(fileName, &text);
+    fresh = CopyOf(have, std::move(text));
+    return fresh;
+  }
   auto it = t_copies.find(fileName);
   if (it == t_copies.end()) {
-    Copy c;
-    c.have = kv::ReadWholeFile(fileName, &c.text);
-    it = t_copies.emplace(fileName, std::move(c)).first;
+    std::string text;
+    bool have = kv::ReadWholeFile(fileName, &text);
+    it = t_copies.emplace(fileName, CopyOf(have, std::move(text))).first;
   }
-  if (it->second.have) *s = it->second.text;
-  return it->second.have;
+  return it->second;
 }
 
 std::string LockPathFor(const std::string& osPath) {
@@ -227,9 +241,11 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
                               DWORD size, const char* fileName) {
   std::string def = defaultValue ? defaultValue : "";
   while (!def.empty() && IsBlank(def.back())) def.pop_back();
-  std::string s;
-  bool have = fileName && ReadProfile(fileName, &s);
-  std::vector<Line> lines = have ? SplitLines(s) : std::vector<Line>();
+  Copy fresh;
+  const Copy& file = fileName ? ReadProfile(fileName, fresh) : fresh;
+  const bool have = file.have;
+  const std::string& s = file.text;
+  const std::vector<Line>& lines = file.lines;
   if (!section) {
     std::vector<std::string> names;
     for (auto& l : lines) {
@@ -309,7 +325,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   // from now on; after a failure they read it afresh.
   if (t_scopes > 0) {
     if (ok)
-      t_copies[fileName] = Copy{existed || changed, s};
+      t_copies[fileName] = CopyOf(existed || changed, s);
     else
       t_copies.erase(fileName);
   }
