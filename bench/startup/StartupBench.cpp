@@ -6,10 +6,13 @@
 // Both programs save a screenshot of their painted window as a PNG and then
 // close; the time to the painted window is the time until that PNG has been
 // written (seen through inotify), the time to the end that of the whole
-// process, closing included. Prints the median of the runs and the ratios.
+// process, closing included, and its processor time (user and system) is
+// given beside: on a busy machine it varies less than the wall clock. Prints
+// the median of the runs and the ratios.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 struct Times {
   double painted = -1;  // until the screenshot has been written
   double ended = -1;    // until the process has ended
+  double cpu = -1;      // processor time of the whole process
 };
 
 // Runs exe once; the screenshot is the file `shot` in `dir`.
@@ -64,6 +68,7 @@ Times RunOnce(const std::string& exe, const std::vector<std::string>& args, cons
     return {};
   }
   int status = 0;
+  rusage ru{};
   for (;;) {
     pollfd p{watch, POLLIN, 0};
     if (t.painted < 0 && poll(&p, 1, 5) > 0) {
@@ -75,10 +80,11 @@ Times RunOnce(const std::string& exe, const std::vector<std::string>& args, cons
         at += (ssize_t)(sizeof(inotify_event) + ev->len);
       }
     }
-    pid_t r = waitpid(pid, &status, t.painted < 0 ? WNOHANG : 0);
+    pid_t r = wait4(pid, &status, t.painted < 0 ? WNOHANG : 0, &ru);
     if (r == pid) break;
   }
   t.ended = Ms(Clock::now() - start);
+  t.cpu = (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
   close(watch);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || t.painted < 0) return {};
   return t;
@@ -158,7 +164,7 @@ int main(int argc, char** argv) {
   // One start of each first, so that both meet the same warm caches.
   RunOnce(exe, {}, kumovarEnv, dir, "kumovar.png");
   RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env, dir, "minimal.png");
-  std::vector<double> kPainted, kEnded, mPainted, mEnded;
+  std::vector<double> kPainted, kEnded, kCpu, mPainted, mEnded, mCpu;
   for (int i = 0; i < runs; ++i) {
     Times k = RunOnce(exe, {}, kumovarEnv, dir, "kumovar.png");
     Times m = RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env, dir, "minimal.png");
@@ -168,15 +174,19 @@ int main(int argc, char** argv) {
     }
     kPainted.push_back(k.painted);
     kEnded.push_back(k.ended);
+    kCpu.push_back(k.cpu);
     mPainted.push_back(m.painted);
     mEnded.push_back(m.ended);
+    mCpu.push_back(m.cpu);
   }
-  double kp = Median(kPainted), ke = Median(kEnded), mp = Median(mPainted), me = Median(mEnded);
+  double kp = Median(kPainted), ke = Median(kEnded), kc = Median(kCpu);
+  double mp = Median(mPainted), me = Median(mEnded), mc = Median(mCpu);
   std::printf("median of %d runs (offscreen; Kumovar with full caches)\n", runs);
-  std::printf("%-20s %14s %14s\n", "", "painted (ms)", "ended (ms)");
-  std::printf("%-20s %14.1f %14.1f\n", "Kumovar", kp, ke);
-  std::printf("%-20s %14.1f %14.1f\n", "minimal Qt window", mp, me);
-  std::printf("%-20s %14.2f %14.2f\n", "ratio", mp > 0 ? kp / mp : 0.0, me > 0 ? ke / me : 0.0);
+  std::printf("%-20s %14s %14s %14s\n", "", "painted (ms)", "ended (ms)", "cpu (ms)");
+  std::printf("%-20s %14.1f %14.1f %14.1f\n", "Kumovar", kp, ke, kc);
+  std::printf("%-20s %14.1f %14.1f %14.1f\n", "minimal Qt window", mp, me, mc);
+  std::printf("%-20s %14.2f %14.2f %14.2f\n", "ratio", mp > 0 ? kp / mp : 0.0, me > 0 ? ke / me : 0.0,
+              mc > 0 ? kc / mc : 0.0);
   std::string rm = "rm -rf '" + dir + "'";
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }
