@@ -29,6 +29,20 @@ constexpr UINT kMaxErrorText = 5000;
 
 CCategoryPageDlg::CCategoryPageDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
+CCategoryPageDlg::~CCategoryPageDlg() = default;
+
+CCategoryPageDlg::CacheRead::CacheRead(CCategoryPageDlg& page) : m_page(page) {
+  if (m_page.m_nCacheReads++ == 0) m_page.m_cacheLock.emplace(m_page.m_SystemConf.GetModuleDir(), kv::FolderLock::kShared);
+}
+
+CCategoryPageDlg::CacheRead::~CacheRead() {
+  if (--m_page.m_nCacheReads > 0) return;
+  m_page.m_cacheLock.reset();
+  std::vector<CString> errors;
+  errors.swap(m_page.m_deferredErrors);
+  for (const CString& text : errors) m_page.ShowError(text);
+}
+
 void CCategoryPageDlg::SetFetchMessages(UINT stepMessage, UINT progressMessage) {
   m_nStepMessage = stepMessage;
   m_nProgressMessage = progressMessage;
@@ -208,7 +222,13 @@ void CCategoryPageDlg::ShowFileError(const CFileException& error) {
   ShowError(text);
 }
 
-void CCategoryPageDlg::ShowError(const CString& text) { MessageBox(text, kErrorCaption, MB_ICONERROR | MB_OK); }
+void CCategoryPageDlg::ShowError(const CString& text) {
+  if (m_nCacheReads > 0) {
+    m_deferredErrors.push_back(text);
+    return;
+  }
+  MessageBox(text, kErrorCaption, MB_ICONERROR | MB_OK);
+}
 
 // ---- inner tabs and the place of their data ------------------------------------------------
 

@@ -15,10 +15,12 @@
 // Each page gives its own controls, messages, layout and formats.
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "CDialog.h"
 #include "CSystemConf.h"
+#include "FolderLock.h"
 
 class CCommProc;
 class CFileException;
@@ -39,6 +41,7 @@ class CCategoryPageDlg : public CDialog {
   enum : int { kIconColumnWidth = 20 };
 
   CCategoryPageDlg(UINT nIDTemplate, CWnd* pParent);
+  ~CCategoryPageDlg() override;
 
   // Rebuilds everything the page shows from its cache files and settings
   // for the current inner tab.
@@ -129,6 +132,22 @@ class CCategoryPageDlg : public CDialog {
   void KeepDataPlace(const char* section, int tab, const std::vector<CString>& choice);
   void ForgetDataPlace(const char* section, int tab);
 
+  // Holds the program folder's cache lock shared while the page reads one
+  // set of its cache files (a fetch commits its files as one set under that
+  // lock), so the page shows one run's files, never files of two runs. Error
+  // boxes raised meanwhile open once it is let go: a box waiting for a click
+  // must not hold back KVtimer's commits. Scopes of one page may nest.
+  class CacheRead {
+   public:
+    explicit CacheRead(CCategoryPageDlg& page);
+    ~CacheRead();
+    CacheRead(const CacheRead&) = delete;
+    CacheRead& operator=(const CacheRead&) = delete;
+
+   private:
+    CCategoryPageDlg& m_page;
+  };
+
   CSystemConf m_SystemConf;
 
  private:
@@ -147,6 +166,9 @@ class CCategoryPageDlg : public CDialog {
   UINT m_nProgressMessage = 0;
   int m_nStep = 0;
   int m_nStepCount = 0;
+  int m_nCacheReads = 0;
+  std::optional<kv::FolderLock> m_cacheLock;
+  std::vector<CString> m_deferredErrors;
   CString m_strWidthSection;
   std::vector<WidthList> m_widthLists;
 };

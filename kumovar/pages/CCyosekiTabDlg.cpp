@@ -115,6 +115,7 @@ int CCyosekiTabDlg::DatumMode() const { return CSystemConf::CheckedIndex(m_Syste
 void CCyosekiTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CCyosekiTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadCyosekiTab();
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(m_SystemConf.m_CyosekiTab.LastUpdate);

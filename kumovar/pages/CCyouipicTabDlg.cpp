@@ -115,6 +115,7 @@ CString CCyouipicTabDlg::PicturePath(int tab, int view) const {
 void CCyouipicTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CCyouipicTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadCyouipicTab();
   const CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
   const int tab = CheckedTab(t.GetSelectedTabIndex());

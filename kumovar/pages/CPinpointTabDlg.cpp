@@ -249,6 +249,7 @@ int CPinpointTabDlg::IconOfWeather(const CString& text) {
 // ---- the display ------------------------------------------------------------------------
 
 void CPinpointTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadPinpointTab();
   const CSystemConf::PinpointTab& t = m_SystemConf.m_PinpointTab;
   const int tab = CheckedTab(m_nTabIndex);

@@ -266,6 +266,7 @@ int CShisuTabDlg::IconOfDrying(const CString& value) {
 void CShisuTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CShisuTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadShisuTab();
   const CSystemConf::ShisuTab& t = m_SystemConf.m_ShisuTab;
   const int tab = CheckedTab(m_nTabIndex);

@@ -119,6 +119,7 @@ void CWarningTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
 void CWarningTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CWarningTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadWarningTab();
   const CSystemConf::WarningTab& t = m_SystemConf.m_WarningTab;
   const int tab = CheckedTab(m_nTabIndex);

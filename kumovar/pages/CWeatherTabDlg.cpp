@@ -192,6 +192,7 @@ int CWeatherTabDlg::IconOfDay(const CString& field) {
 // ---- the display ------------------------------------------------------------------------
 
 void CWeatherTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadWeatherTab();
   const int tab = CheckedTab(m_nTabIndex);
   SetTabText(tab, TabLabel(tab));

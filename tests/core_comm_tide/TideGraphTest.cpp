@@ -34,16 +34,6 @@ const char* const kHost = "graph.test";
 const char* const kOldBmp = "old picture";
 const int kWidths[4] = {240, 200, 210, 220};  // three days, yesterday, today, tomorrow
 
-bool RunProgram(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Width of a BMP file, 0 when it is none.
 int BmpWidth(const std::string& path) {
   std::string b = ReadBytes(path);
@@ -64,8 +54,8 @@ class TideGraphTest : public commtest::CategoryTest {
   static void SetUpTestSuite() {
     s_pictures = new commtest::TempDir;
     for (int i = 0; i < 4; ++i)
-      s_ok = s_ok && RunProgram({"convert", "-size", std::to_string(kWidths[i]) + "x60", "-seed", std::to_string(i + 1),
-                          "xc:gray", "+noise", "Random", *s_pictures / (std::to_string(i) + ".png")});
+      s_ok = s_ok && kvtest::RunProgram({"convert", "-size", std::to_string(kWidths[i]) + "x60", "-seed", std::to_string(i + 1),
+                          "xc:gray", "+noise", "Random", *s_pictures / (std::to_string(i) + ".png")}) == 0;
   }
   static void TearDownTestSuite() {
     delete s_pictures;

@@ -10,7 +10,7 @@
 #include "Clock.h"
 #include "DataProtect.h"
 #include "FileSys.h"
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "ProgramFolder.h"
 #include "Profile.h"
 #include "WorkArea.h"

@@ -20,6 +20,7 @@
 #include "CMailSendDlg.h"
 #include "CTabCtrlWidget.h"
 #include "CWeatherTabDlg.h"
+#include "FolderLock.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
 #include "PageTest.h"
@@ -255,8 +256,15 @@ TEST_F(WeatherTabTest, UnreadableCacheShowsTheFileError) {
   PutCaches(0);
   std::filesystem::remove(*folder / "Weather2.00.cache");
   std::filesystem::create_directory(*folder / "Weather2.00.cache");
-  ModalRecorder boxes;
+  // The page reads its caches under the folder's shared lock; the box opens
+  // only once that is let go, so a commit of KVtimer never waits for a click.
+  bool lockFreeAtTheBox = false;
+  ModalRecorder boxes([&](kv::afx::ModalRequest& r) {
+    lockFreeAtTheBox = kv::FolderLock::Available(folder->Path().c_str(), kv::FolderLock::kExclusive);
+    r.result = IDOK;
+  });
   RecordingPage& p = Open();
+  EXPECT_TRUE(lockFreeAtTheBox);
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].caption, CString("Kumovar Err"));
   EXPECT_FALSE(boxes.requests[0].text.IsEmpty());

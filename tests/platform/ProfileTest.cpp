@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "Profile.h"
 #include "WinError.h"
 
