@@ -25,6 +25,7 @@
 
 #include "AfxTrace.h"
 #include "CDialog.h"
+#include "CFirstPaintWork.h"
 #include "CTabCtrlWidget.h"
 #include "CWinApp.h"
 #include "CWnd.h"
@@ -155,6 +156,8 @@ class ScriptRunner {
 
   void Poll() {
     if (m_next >= m_steps.size()) return;
+    // A step acts as the user would: on a window with nothing left undone.
+    kv::afx::CFirstPaintWork::RunPending();
     Schedule();
     const Step& s = m_steps[m_next];
     if (!m_waiting) {

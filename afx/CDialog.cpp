@@ -13,6 +13,7 @@
 #include "AfxRes.h"
 #include "AfxScript.h"
 #include "AfxTrace.h"
+#include "CFirstPaintWork.h"
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "WinMsg.h"
@@ -144,6 +145,9 @@ INT_PTR CDialog::DoModal() {
     request.dialog = this;
     request.owner = m_pOwner;
     if (!m_bHiddenModal) ShowWindow(SW_SHOW);
+    // A test's hook runs the dialog without a loop: it sees the dialog with
+    // nothing left for after a paint that never comes.
+    if (kv::afx::HasModalHook()) kv::afx::CFirstPaintWork::RunPending();
     kv::afx::RunModal(request, [this]() -> INT_PTR {
       if (m_bEnded) return m_nModalResult;
       AfxScheduleScreenshot(this);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CFirstPaintWork.h"
 #include "Clock.h"
 #include "WinMsg.h"
 
@@ -56,6 +57,8 @@ UINT CTimerQueue::Interval(HWND hwnd, UINT_PTR id) const {
 }
 
 int CTimerQueue::FireDue() {
+  // No timer finds undone what a window left until its first paint.
+  CFirstPaintWork::RunPending();
   DWORD now = kv::Clock().TickMs();
   // Collect first: handlers set and kill timers while we deliver.
   std::vector<std::pair<HWND, UINT_PTR>> due;

@@ -9,6 +9,7 @@
 
 #include "AfxDialogUnits.h"
 #include "AfxStyle.h"
+#include "CFirstPaintWork.h"
 #include "AfxImages.h"
 #include "WinMsg.h"
 #include "WorkArea.h"
@@ -49,9 +50,16 @@ const char* AfxGetAppName() { return g_app ? g_app->m_strAppName.GetString() : "
 void AfxInitialize() {
   // Posted messages run as queued calls on the application object: every
   // running loop delivers them, a modal dialog's nested loop included.
+  // What a window left until its first paint is done before any of them.
   kv::SetPostedMessageDispatcher([](std::function<void()> deliver) {
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, std::move(deliver), Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app,
+          [deliver = std::move(deliver)] {
+            kv::afx::CFirstPaintWork::RunPending();
+            deliver();
+          },
+          Qt::QueuedConnection);
   });
   // Anything posted before the loop existed.
   kv::PumpPostedMessages();
