@@ -8,6 +8,7 @@
 #include "CAddressBookDlg.h"
 #include "CBatchLoadDlg.h"
 #include "CBootOptionDlg.h"
+#include "CFirstPaintWork.h"
 #include "CCyouipicConfDlg.h"
 #include "CWarningConfDlg.h"
 #include "CShisuConfDlg.h"
@@ -30,6 +31,13 @@
 #include "ShellFolders.h"
 #include "WinError.h"
 #include "WinMsg.h"
+
+namespace {
+// Creation order: the page table's, with the fishing log before the
+// tide-level graph.
+const UINT kCreationOrder[] = {129, 223, 221, 131, 130, 252, 254, 263, 272, 277, 282, 236, 284};
+constexpr size_t kPageCount = sizeof kCreationOrder / sizeof kCreationOrder[0];
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CKumovarDlg, CDialog)
   ON_NOTIFY(TCN_SELCHANGING, 1000, &CKumovarDlg::OnSelchangingTab)
@@ -119,12 +127,17 @@ BOOL CKumovarDlg::OnInitDialog() {
 
   // Listen before publishing, so a post to the published handle arrives.
   m_listener = std::make_unique<CRemoteMessageListener>(m_hWnd);
-  m_SystemConf.WriteIni("SYSTEM", "winHandle", FormatString("%ld", kv::HandleToLong(m_hWnd)));
+  // Without the start-up batch retrieval the window is painted before the
+  // handle is published (the write waits until the file is on the disk) and
+  // before the pages not in view are built (FinishStart).
+  const CSystemConf::System& s = m_SystemConf.m_System;
+  bool noBatch = s.BootUpdateCheck == "0" && s.StartUpDataRec == "0";
+  bool batch = !noBatch && GetKeyState(VK_SHIFT) >= 0;
+  if (batch) PublishHandle();
 
   CString appName, version;
   AfxLoadString(1, appName);
   AfxLoadString(2, version);
-  m_SystemConf.WriteIni("SYSTEM", "NowVersion", version);
 
   // The error log of the previous run goes; this program writes none.
   m_ErrLog.SetLogFile(m_SystemConf.GetModuleDir() + "KV.err.log");
@@ -137,16 +150,26 @@ BOOL CKumovarDlg::OnInitDialog() {
   SetMenuStates();
   BuildTabs();
   if (m_SystemConf.m_System.TabMultiLine == "1") m_TabCtrl.ModifyStyle(0, TCS_MULTILINE);
-  CreatePages();
+  // The pages in their order up to the one the first tab shows (all of them
+  // before the batch retrieval, whose refresh needs every page).
+  m_laterPages = batch ? kPageCount : FirstShownPage() + 1;
+  CreatePages(0, m_laterPages);
+  m_TabCtrl.SetCurSel(0);
+  if (!m_TabKeys.empty())
+    if (CDialog* first = PageOfKey(m_TabKeys[0])) first->ShowWindow(SW_SHOW);
 
-  const CSystemConf::System& s = m_SystemConf.m_System;
   SetWindowPos(nullptr, s.WindowRectx, s.WindowRecty, s.WindowRectcx, s.WindowRectcy, SWP_NOOWNERZORDER | SWP_NOZORDER);
 
   readOnce.reset();
-  bool noBatch = s.BootUpdateCheck == "0" && s.StartUpDataRec == "0";
-  if (!noBatch && GetKeyState(VK_SHIFT) >= 0) {
+  if (batch) {
     RunBatchRetrieval();
     RefreshAfterBatch();
+  } else {
+    // Right after the window's first paint, and before any input, timer or
+    // posted message is taken (CFirstPaintWork.h); WindowProc finishes it
+    // first for whatever reaches this window before then.
+    m_bStartPending = true;
+    kv::afx::CFirstPaintWork::Queue(this, [this] { FinishStart(); });
   }
   SetTimer(kTimerNewProgram, 5000);
   return TRUE;
@@ -169,18 +192,44 @@ void CKumovarDlg::BuildTabs() {
   for (int i = 0; i < (int)m_TabTitles.size(); ++i) m_TabCtrl.InsertItem(i, m_TabTitles[(size_t)i]);
 }
 
-void CKumovarDlg::CreatePages() {
-  // Creation order: the page table's, with the fishing log before the
-  // tide-level graph.
-  static const UINT order[] = {129, 223, 221, 131, 130, 252, 254, 263, 272, 277, 282, 236, 284};
-  for (UINT id : order)
+size_t CKumovarDlg::FirstShownPage() const {
+  const CDialog* first = m_TabKeys.empty() ? nullptr : PageOfKey(m_TabKeys[0]);
+  for (size_t at = 0; at < kPageCount; ++at)
     for (const Page& p : m_pages)
-      if (p.templateId == id) p.dialog->Create(id, &m_TabCtrl);
-  for (const Page& p : m_pages) p.dialog->SetWindowPos(nullptr, 5, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-  for (const Page& p : m_pages) p.dialog->ShowWindow(SW_HIDE);
-  m_TabCtrl.SetCurSel(0);
-  if (!m_TabKeys.empty())
-    if (CDialog* first = PageOfKey(m_TabKeys[0])) first->ShowWindow(SW_SHOW);
+      if (p.templateId == kCreationOrder[at] && p.dialog == first) return at;
+  return kPageCount - 1;
+}
+
+void CKumovarDlg::CreatePages(size_t from, size_t to) {
+  std::vector<CDialog*> made;
+  for (size_t at = from; at < to && at < kPageCount; ++at)
+    for (const Page& p : m_pages)
+      if (p.templateId == kCreationOrder[at]) {
+        p.dialog->Create(p.templateId, &m_TabCtrl);
+        made.push_back(p.dialog);
+      }
+  // Placed at the top of the z-order, made visible, then hidden again.
+  for (CDialog* page : made) page->SetWindowPos(nullptr, 5, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  for (CDialog* page : made) page->ShowWindow(SW_HIDE);
+}
+
+void CKumovarDlg::PublishHandle() {
+  m_SystemConf.WriteIni("SYSTEM", "winHandle", FormatString("%ld", kv::HandleToLong(m_hWnd)));
+  CString version;
+  AfxLoadString(2, version);
+  m_SystemConf.WriteIni("SYSTEM", "NowVersion", version);
+}
+
+void CKumovarDlg::FinishStart() {
+  if (!m_bStartPending) return;
+  m_bStartPending = false;
+  PublishHandle();
+  if (m_laterPages >= kPageCount) return;
+  kv::ProfileReadScope readOnce;
+  CreatePages(m_laterPages, kPageCount);
+  m_laterPages = kPageCount;
+  // Laid out as the first activation laid out the pages that were there.
+  if (g_bActivated == 1) LayoutPages();
 }
 
 void CKumovarDlg::SetMenuStates() {
@@ -380,6 +429,24 @@ void CKumovarDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
 }
 
 LRESULT CKumovarDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    // What reaches a page or the published handle: a command (menu, button,
+    // shortcut), a tab's notification, a timer, a close, a post from another
+    // process. Whatever comes before the first paint finds the start done.
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_TIMER:
+    case WM_CLOSE:
+    case WM_SYSCOMMAND:
+    case UM_ACTIVATE_MAIN:
+      FinishStart();
+      break;
+    case WM_DESTROY:
+      m_bStartPending = false;  // the pages never built go with the window
+      break;
+    default:
+      break;
+  }
   switch (message) {
     case WM_SIZE:
       if (g_bActivated == 1) LayoutPages();

@@ -90,7 +90,17 @@ class CKumovarDlg : public CDialog {
 
  private:
   void BuildTabs();
-  void CreatePages();
+  // The position in the creation order of the page the first tab shows.
+  size_t FirstShownPage() const;
+  // Creates the pages at positions [from, to) of the creation order.
+  void CreatePages(size_t from, size_t to);
+  // Writes the window's handle and the running version into the INI file,
+  // where a second start finds the window.
+  void PublishHandle();
+  // What a start without the batch retrieval left until after the window's
+  // first paint: the handle published, then the pages from m_laterPages on.
+  // Once, at the first call.
+  void FinishStart();
   void SetMenuStates();
   void LayoutPages();
   void KeepAndStoreRect();
@@ -120,6 +130,10 @@ class CKumovarDlg : public CDialog {
   CErrLog m_ErrLog;
   HICON m_hIcon = nullptr;
   BOOL m_bSecondInstance = FALSE;
+  // FinishStart is still to come; the first page not built yet (in the
+  // creation order), the page count once all are.
+  bool m_bStartPending = false;
+  size_t m_laterPages = 0;
   std::vector<CString> m_TabKeys;
   std::vector<CString> m_TabTitles;
 

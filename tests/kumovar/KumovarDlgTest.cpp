@@ -12,6 +12,7 @@
 
 #include "AfxDialogUnits.h"
 #include "AfxModal.h"
+#include "CFirstPaintWork.h"
 #include "CKumovarDlg.h"
 #include "CMenu.h"
 #include "CTimerQueue.h"
@@ -180,6 +181,112 @@ TEST_F(KumovarDlgTest, PublishesHandleVersionAndCaptionAndEndsWithZero) {
     EXPECT_NE(dlg.GetIcon(TRUE), nullptr);
   });
   EXPECT_STREQ(Get("SYSTEM", "winHandle"), "0");
+}
+
+// A main window watched between its initialisation and its first paint.
+struct WatchedStart : CKumovarDlg {
+  std::function<void(WatchedStart&)> afterInit;
+  BOOL OnInitDialog() override {
+    BOOL r = CKumovarDlg::OnInitDialog();
+    if (afterInit) afterInit(*this);
+    return r;
+  }
+  int BuiltPages() const {
+    int n = 0;
+    for (auto& p : Pages()) n += p.dialog->m_hWnd ? 1 : 0;
+    return n;
+  }
+};
+
+// Without the batch retrieval the window is first painted with the pages up
+// to the first tab's (in the creation order) and the handle not yet
+// published; both follow right after that paint (CFirstPaintWork, tested
+// with the afx layer), and here where a test takes the window over.
+TEST_F(KumovarDlgTest, StartLeavesTheOtherPagesAndThePublishedHandleForAfterTheFirstPaint) {
+  struct Case {
+    const char* what;
+    const char* firstTab;  // TabOrderFuncName01, nullptr for the default order
+    int builtFirst;        // pages in the creation order up to the first tab's
+  } cases[] = {{"default order", nullptr, 1}, {"pollen first", "KafunTab", 10}};
+  for (const Case& c : cases) {
+    SetUp();
+    Set("SYSTEM", "winHandle", "0");
+    if (c.firstTab) {
+      Set("SYSTEM", "TabOrderFuncName01", c.firstTab);
+      Set("SYSTEM", "TabOrderFuncName10", "WeatherTab");
+    }
+    WatchedStart dlg;
+    int builtAtInit = -1, builtAfter = -1;
+    bool firstBuilt = false, pending = false;
+    CString handleAtInit, handleAfter, own;
+    dlg.afterInit = [&](WatchedStart& d) {
+      builtAtInit = d.BuiltPages();
+      firstBuilt = d.PageOfKey(d.TabKeys()[0])->m_hWnd != nullptr;
+      handleAtInit = Get("SYSTEM", "winHandle");
+      pending = kv::afx::CFirstPaintWork::IsPending();
+      own = FormatString("%ld", kv::HandleToLong(d.m_hWnd));
+    };
+    kv::afx::ScopedModalHook hook([&](kv::afx::ModalRequest&) {
+      builtAfter = dlg.BuiltPages();
+      handleAfter = Get("SYSTEM", "winHandle");
+      dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(builtAtInit, c.builtFirst) << c.what;
+    EXPECT_TRUE(firstBuilt) << c.what;
+    EXPECT_STREQ(handleAtInit, "0") << c.what;
+    EXPECT_TRUE(pending) << c.what;
+    EXPECT_EQ(builtAfter, 13) << c.what;
+    EXPECT_STREQ(handleAfter, own) << c.what;
+    EXPECT_STREQ(Get("SYSTEM", "winHandle"), "0") << c.what;
+  }
+}
+
+// Whatever reaches the window before its first paint finds every page built
+// and the handle published.
+TEST_F(KumovarDlgTest, WhatComesBeforeTheFirstPaintFindsTheStartDone) {
+  struct Case {
+    const char* what;
+    std::function<void(WatchedStart&)> reach;
+  } cases[] = {
+      {"a command", [](WatchedStart& d) { d.SendMessage(WM_COMMAND, MAKEWPARAM(106, 0)); }},
+      {"a timer", [](WatchedStart& d) { d.SendMessage(WM_TIMER, 999); }},
+      {"a tab change",
+       [](WatchedStart& d) {
+         NMHDR hdr{d.TabCtrl().m_hWnd, 1000, TCN_SELCHANGING};
+         d.SendMessage(WM_NOTIFY, 1000, (LPARAM)&hdr);
+         d.TabCtrl().SetCurSel(5);
+         hdr.code = TCN_SELCHANGE;
+         d.SendMessage(WM_NOTIFY, 1000, (LPARAM)&hdr);
+       }},
+      {"a posted message",
+       [](WatchedStart& d) {
+         ::PostMessage(d.m_hWnd, WM_NULL, 0, 0);
+         QCoreApplication::processEvents();
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    WatchedStart dlg;
+    int before = -1, after = -1;
+    CString handle, own;
+    bool sixthBuilt = false;
+    dlg.afterInit = [&](WatchedStart& d) {
+      before = d.BuiltPages();
+      c.reach(d);
+      after = d.BuiltPages();
+      handle = Get("SYSTEM", "winHandle");
+      own = FormatString("%ld", kv::HandleToLong(d.m_hWnd));
+      CDialog* sixth = d.PageOfKey(d.TabKeys()[5]);
+      sixthBuilt = sixth && sixth->m_hWnd;
+      d.EndDialog(IDCANCEL);
+    };
+    dlg.DoModal();
+    EXPECT_EQ(before, 1) << c.what;
+    EXPECT_EQ(after, 13) << c.what;
+    EXPECT_STREQ(handle, own) << c.what;
+    EXPECT_TRUE(sixthBuilt) << c.what;
+  }
 }
 
 constexpr int kNoPosition = -99999;
