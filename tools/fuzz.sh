@@ -16,7 +16,8 @@
 # <target>-crash-..., -leak-, -timeout- or -oom-; <target>/corpus the inputs
 # that reached new code (kept for the next run; the seeds are written afresh
 # from tests/fixtures each run); logs/ libFuzzer's output; summary.md the
-# figures per target (executions, executions per second, coverage, findings).
+# figures per target (executions, executions per second, the coverage the
+# corpus reaches as libFuzzer's cov and ft, findings).
 # A crash does not end a target's run: each target runs in libFuzzer's fork
 # mode, which keeps fuzzing after a finding until its time is up.
 set -euo pipefail
@@ -60,6 +61,10 @@ run_target() {  # NAME BINARY SEED-COMMAND OPTIONS
   (cd "$out/$name" && "$bin" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -max_total_time=$((minutes * 60)) -timeout=30 -rss_limit_mb=2048 \
     -artifact_prefix="$root/$out/crashes/$name-" $options corpus seeds) >"$out/logs/$name.log" 2>&1 || true
+  # The coverage the inputs reach, in libFuzzer's usual measure: one pass over
+  # the corpus and the seeds (fork mode's own status lines count otherwise).
+  # shellcheck disable=SC2086
+  (cd "$out/$name" && "$bin" -runs=0 $options corpus seeds) >"$out/logs/$name.coverage.log" 2>&1 || true
 }
 
 names=()
@@ -73,16 +78,21 @@ while IFS=$'\t' read -r name bin seeds options; do
 done <"$manifest"
 wait
 
-# The last status line of each run: "#N: cov: C ft: F corp: K exec/s E ...".
+# Executions and time from the last status line of each run ("#N: cov: ...
+# time: Ss"; its own exec/s is the last job's), coverage from the pass over
+# the corpus ("INITED cov: C ft: F corp: K/...").
 {
   echo "| target | executions | exec/s | cov | ft | corpus | findings |"
   echo "|---|---:|---:|---:|---:|---:|---|"
   for name in "${names[@]}"; do
-    line=$(grep -E '^#[0-9]+: cov: ' "$out/logs/$name.log" | tail -1 || true)
-    read -r runs cov ft corp eps < <(echo "$line" |
-      sed -E 's/^#([0-9]+): cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+) exec\/s:? ([0-9]+).*/\1 \2 \3 \4 \5/;t;s/.*/- - - - -/')
+    read -r runs secs < <(grep -E '^#[0-9]+: cov: ' "$out/logs/$name.log" | tail -1 |
+      sed -E 's/^#([0-9]+): .* time: ([0-9]+)s.*/\1 \2/;t;s/.*/- -/' | grep . || echo "- -")
+    read -r cov ft corp < <(grep -E 'INITED cov: ' "$out/logs/$name.coverage.log" | tail -1 |
+      sed -E 's/.*INITED cov: ([0-9]+) ft: ([0-9]+) corp: ([0-9]+).*/\1 \2 \3/;t;s/.*/- - -/' | grep . || echo "- - -")
+    eps=-
+    [ "$secs" != - ] && [ "$secs" -gt 0 ] && eps=$((runs / secs))
     found=$(find "$out/crashes" -maxdepth 1 -name "$name-*" ! -name '*.min' -printf '%f\n' |
-      sed -E "s/^$name-([a-z-]+)-.*/\1/" | sort | uniq -c | awk '{ printf "%s%d %s", sep, $1, $2; sep=", " }')
+      sed -E "s/^$name-([a-z-]+)-.*/\\1/" | sort | uniq -c | awk '{ printf "%s%d %s", sep, $1, $2; sep=", " }')
     echo "| $name | $runs | $eps | $cov | $ft | $corp | ${found:-none} |"
   done
 } | tee "$out/summary.md"
