@@ -14,6 +14,12 @@ namespace {
 long Until(DWORD due, DWORD now) { return (long)(int32_t)(due - now); }
 }  // namespace
 
+DWORD CTimerQueue::NextDue(const Entry& e, DWORD now) {
+  // Whole periods missed since the due time are skipped, not delivered.
+  const DWORD late = now - e.due;
+  return e.due + (late / e.interval + 1) * e.interval;
+}
+
 CTimerQueue& CTimerQueue::Instance() {
   static CTimerQueue q;
   return q;
@@ -59,7 +65,7 @@ int CTimerQueue::FireDue() {
   for (auto& key : due) {
     auto it = m_timers.find(key);
     if (it == m_timers.end() || Until(it->second.due, now) > 0) continue;  // killed or re-set meanwhile
-    it->second.due = now + it->second.interval;
+    it->second.due = NextDue(it->second, now);
     ++fired;
     ::SendMessage(key.first, WM_TIMER, key.second, 0);
   }

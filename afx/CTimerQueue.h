@@ -1,9 +1,12 @@
 // The timers of SetTimer/KillTimer. Due times are counted on the injectable
 // clock (kv::Clock().TickMs()), so tests move time with a FakeClock and call
 // FireDue; in a running program a Qt timer wakes the queue when the next
-// timer is due. A timer fires at most once per FireDue and is then due again
-// one interval after that moment (missed periods are not caught up), as
-// WM_TIMER behaves. Intervals below 10 ms count as 10 ms.
+// timer is due. A timer fires at most once per FireDue (missed periods are
+// not caught up, as WM_TIMER behaves) and is then due again on its own
+// schedule: the previous due time plus whole intervals, the first of them
+// still ahead. A wake-up that comes late therefore never shifts the later
+// ones, so a minute timer keeps hitting every clock minute for weeks.
+// Intervals below 10 ms count as 10 ms.
 #pragma once
 #include <map>
 #include <utility>
@@ -40,6 +43,8 @@ class CTimerQueue {
     UINT interval;
     DWORD due;
   };
+  // The first due time of the timer's schedule after `now` (a firing time).
+  static DWORD NextDue(const Entry& e, DWORD now);
   std::map<std::pair<HWND, UINT_PTR>, Entry> m_timers;
   QPointer<QTimer> m_pulse;
 };

@@ -1,11 +1,20 @@
 #include "CAutoRecDlg.h"
 
+#include "CDialup.h"
+
 BEGIN_MESSAGE_MAP(CAutoRecDlg, CDialog)
   ON_NOTIFY(TCN_SELCHANGING, 1001, &CAutoRecDlg::OnSelchangingTab)
   ON_NOTIFY(TCN_SELCHANGE, 1001, &CAutoRecDlg::OnSelchangeTab)
 END_MESSAGE_MAP()
 
 CAutoRecDlg::CAutoRecDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+void CAutoRecDlg::OfferDialup(CDialog& page, int checkId) {
+  CDialup dialup;
+  if (dialup.LoadRasApi()) return;
+  if (CWnd* box = page.GetDlgItem(checkId)) box->EnableWindow(FALSE);
+  page.SetDlgItemText(IDC_DIALUP_REASON, dialup.GetErrorText());
+}
 
 void CAutoRecDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -16,6 +16,12 @@ class CAutoRecDlg : public CDialog {
   void OnOK() override;
 
   CIconPage& IconPage() { return m_IconPage; }
+  // The id of the text beside a page's "ダイアルアップ接続" box.
+  enum : int { IDC_DIALUP_REASON = 1050 };
+  // A page's dial-up box when the dial-up service cannot be loaded: it keeps
+  // its stored state (saving writes that back unchanged) but is disabled,
+  // and the text beside it says why.
+  static void OfferDialup(CDialog& page, int checkId);
   CTimerPage& TimerPage() { return m_TimerPage; }
 
  protected:

@@ -1,5 +1,7 @@
 #include "CIconPage.h"
 
+#include "CAutoRecDlg.h"
+
 #include <vector>
 
 #include "CFileException.h"
@@ -75,6 +77,7 @@ BOOL CIconPage::OnInitDialog() {
   CheckDlgButton(1019, a.IconUseFlag != "0" ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(1020, a.IconUseDialup != "0" ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(1023, a.IconUseAlldata != "0" ? BST_CHECKED : BST_UNCHECKED);
+  CAutoRecDlg::OfferDialup(*this, 1020);
   // The same reading as the scheduler's, so the page shows the slot the icon shows.
   m_DateCombo.SetCurSel(CSchedulerDlg::IconDateIndex(a.IconUseDate));
   m_TimeCombo.SetCurSel(CSchedulerDlg::IconTimeIndex(a.IconUseTime));

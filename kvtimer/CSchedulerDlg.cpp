@@ -20,6 +20,7 @@
 #include "CFileException.h"
 #include "CStdioFile.h"
 #include "FileSys.h"
+#include "FolderLock.h"
 
 #include <utility>
 #include <vector>
@@ -213,28 +214,47 @@ void CSchedulerDlg::OnTimer(UINT_PTR nIDEvent) {
   if (icon.IconUseFlag == "1") {
     // Due at the first tick of every new hour, and at every tick after a
     // failure (the stamp changes only when a fetch succeeds).
-    if (icon.IconUseLastUpdate.Left(10) != now.Left(10) || m_bIconCityChanged)
+    if (IconFetchDue(now) || m_bIconCityChanged) {
+      const CString before = m_SystemConf.m_AutoRec.IconUseLastUpdate;
       FetchIcon();
-    else if (nIDEvent == kTimerFirst)
+      if (m_SystemConf.m_AutoRec.IconUseLastUpdate != before) {
+        m_iconHours.push_back(now.Left(10));
+        if (m_iconHours.size() > 48) m_iconHours.pop_front();
+      }
+    } else if (nIDEvent == kTimerFirst) {
       UpdateTrayIcon();  // the cached forecast, right after start
+    }
   }
 
-  const CString hhmm = now.Mid(8, 4);
+  const CString minute = now.Left(12);
+  const CString hhmm = minute.Mid(8, 4);
   const CSystemConf::AutoRecTab& timers = m_SystemConf.m_AutoRecTab;
   for (int nn = 0; nn < CSystemConf::kTimerRecords; ++nn) {
     const CString& at = timers.TimerExecTime[nn];
-    if (timers.TimerUseFlag[nn] == "1" && at.Left(2) + at.Right(2) == hhmm) RunTimer(nn);
+    if (timers.TimerUseFlag[nn] != "1" || at.Left(2) + at.Right(2) != hhmm) continue;
+    if (m_strTimerRanAt[nn] == minute) continue;  // this minute's run is done
+    m_strTimerRanAt[nn] = minute;
+    RunTimer(nn);
   }
   m_bInTimer = false;
+}
+
+bool CSchedulerDlg::IconFetchDue(const CString& now) const {
+  const CString hour = now.Left(10);
+  if (m_SystemConf.m_AutoRec.IconUseLastUpdate.Left(10) == hour) return false;
+  for (const CString& done : m_iconHours)
+    if (done == hour) return false;
+  return true;
 }
 
 BOOL CSchedulerDlg::DialupStep(CDialup& dialup) {
   m_SystemConf.LoadDialup();
   const CSystemConf::Dialup& d = m_SystemConf.m_Dialup;
   if (!dialup.LoadRasApi()) {
-    CString error = dialup.GetErrorText();
-    m_ErrLog.Write(error);
-    MessageBox(error, "KVtimer Err", MB_OK | MB_ICONWARNING);
+    // Nobody may be there to answer a box, and the tick's retrievals must
+    // not wait for one: the flag is ignored and said so once in the log.
+    if (!m_bNoDialupLogged) m_ErrLog.Write(dialup.GetErrorText());
+    m_bNoDialupLogged = true;
     return FALSE;
   }
   if (dialup.IsConnected(d.DialupName)) return TRUE;
@@ -343,13 +363,26 @@ void CSchedulerDlg::RunTimer(int nn) {
   if (useDialup && loaded) dialup.HangUp(m_SystemConf.m_Dialup.DialupName);
 }
 
-int CSchedulerDlg::IconDateIndex(const CString& stored) { return stored == "1" ? 1 : 0; }
+namespace {
 
-int CSchedulerDlg::IconTimeIndex(const CString& stored) {
+// A stored item index read as a decimal number; `fallback` when it is not
+// one or lies outside 0 to last.
+int StoredIndex(const CString& stored, int last, int fallback) {
   const char* s = stored.GetString();
-  if (s[0] >= '0' && s[0] <= '7' && s[1] == '\0') return s[0] - '0';
-  return 3;
+  if (!*s) return fallback;
+  int value = 0;
+  for (; *s; ++s) {
+    if (*s < '0' || *s > '9' || value > last) return fallback;
+    value = value * 10 + (*s - '0');
+  }
+  return value <= last ? value : fallback;
 }
+
+}  // namespace
+
+int CSchedulerDlg::IconDateIndex(const CString& stored) { return StoredIndex(stored, 1, 1); }
+
+int CSchedulerDlg::IconTimeIndex(const CString& stored) { return StoredIndex(stored, 7, 3); }
 
 CString CSchedulerDlg::CityName() const {
   const CSystemConf::AutoRec& a = m_SystemConf.m_AutoRec;
@@ -371,17 +404,32 @@ CString CSchedulerDlg::CityName() const {
 void CSchedulerDlg::UpdateTrayIcon() {
   const CString path = m_SystemConf.GetModuleDir() + "Pinpoint1.auto.cache";
   if (!kv::FileExists(path)) return;
-  const CString name = CityName();
   const CSystemConf::AutoRec& a = m_SystemConf.m_AutoRec;
   const int tomorrow = IconDateIndex(a.IconUseDate);
   const int slot = tomorrow * 8 + IconTimeIndex(a.IconUseTime);
 
-  CStdioFile file;
-  if (!file.Open(path, CFile::modeRead | CFile::typeText)) return;
-  try {
-    CString line;
+  // The place list and the forecast are read as one set (a fetch of the
+  // main program may be putting new ones in place), then shown.
+  CString name;
+  std::vector<CString> lines;
+  {
+    kv::FolderLock lock(m_SystemConf.GetModuleDir(), kv::FolderLock::kShared);
+    name = CityName();
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) return;
+    try {
+      CString line;
+      while (file.ReadString(line)) lines.push_back(line);
+    } catch (const CFileException& e) {
+      // Nobody may be there to click a box, and the tick's timed retrievals
+      // must not wait for one: the error goes into the log.
+      m_ErrLog.Write(e.GetErrorMessage());
+      return;
+    }
+  }
+  {
     int counted = 0;
-    while (file.ReadString(line)) {
+    for (const CString& line : lines) {
       std::vector<CString> f = SplitFields(line);
       if (f.size() < 4) continue;  // fewer than three commas
       if (counted++ != slot) continue;
@@ -404,8 +452,6 @@ void CSchedulerDlg::UpdateTrayIcon() {
       if (m_pTrayMenu) m_pTrayMenu->ModifyMenu(kCmdWeather, MF_BYCOMMAND | MF_STRING, kCmdWeather, label);
       break;
     }
-  } catch (const CFileException& e) {
-    MessageBox(e.GetErrorMessage(), "KVtimer Err", MB_OK | MB_ICONERROR);
   }
 }
 

@@ -7,6 +7,7 @@
 // weather icon's forecast when the hour has changed since the last good
 // fetch, and runs the timed retrievals whose time of day has come.
 #pragma once
+#include <deque>
 #include <memory>
 
 #include "AfxTray.h"
@@ -58,8 +59,8 @@ class CSchedulerDlg : public CDialog {
   void SetRetrievalRunner(CRetrievalRunner* runner) { m_pRunner = runner ? runner : &m_Runner; }
 
   // The icon's day (0 today, 1 tomorrow) and three-hour slot (0 to 7) as
-  // stored in AUTO_REC: "1" is tomorrow, anything else today; a time that is
-  // not one of the eight slots reads as the default 3 (9 o'clock).
+  // stored in AUTO_REC, read as decimal numbers. A value outside the lists
+  // reads as the default: tomorrow, and slot 3 (9 o'clock).
   static int IconDateIndex(const CString& stored);
   static int IconTimeIndex(const CString& stored);
 
@@ -80,8 +81,14 @@ class CSchedulerDlg : public CDialog {
   void FetchIcon();
   void ExportPrefecture(CCommProc& proc);
   // Dials when the settings ask for it; TRUE when the dial-up library loaded
-  // (the caller then hangs up afterwards).
+  // (the caller then hangs up afterwards). Without the library the flag is
+  // ignored: the first time a line goes into the error log, and no message
+  // box ever waits for someone to click it before the retrieval.
   BOOL DialupStep(CDialup& dialup);
+  // The icon fetch is due: the hour differs from the last good fetch's and
+  // no fetch of this hour has succeeded in this run (a wall clock set back
+  // over an hour's start does not fetch that hour again).
+  bool IconFetchDue(const CString& now) const;
   CString CityName() const;
   void OpenTrayMenu();
   // The tip of the tray record, cut to 63 bytes on a character boundary.
@@ -110,4 +117,12 @@ class CSchedulerDlg : public CDialog {
   bool m_bInTimer = false;
   // The settings dialog chose another icon city that no fetch has served yet.
   bool m_bIconCityChanged = false;
+  // The minute ("YYYYMMDDhhmm") each timer last ran: a timer runs at the
+  // first tick within its minute, however many ticks that minute gets and
+  // also when the wall clock is set back over it.
+  CString m_strTimerRanAt[CSystemConf::kTimerRecords];
+  // The hours ("YYYYMMDDhh") of this run's good icon fetches, newest last.
+  std::deque<CString> m_iconHours;
+  // The missing dial-up service has been written into the error log.
+  bool m_bNoDialupLogged = false;
 };

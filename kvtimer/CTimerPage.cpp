@@ -1,5 +1,7 @@
 #include "CTimerPage.h"
 
+#include "CAutoRecDlg.h"
+
 namespace {
 
 using AutoRecTab = CSystemConf::AutoRecTab;
@@ -50,6 +52,7 @@ BOOL CTimerPage::OnInitDialog() {
   for (int k = 1; k <= 96; ++k) m_TimeCombo.AddString(QuarterText(k));
   m_TimeCombo.SetCurSel(0);
   ShowTimer(0);
+  CAutoRecDlg::OfferDialup(*this, 1025);
   return TRUE;
 }
 

@@ -2,12 +2,13 @@
 // built on it, and the byte-stream converters between Shift_JIS, EUC-JP and
 // JIS.
 //
-// The converters are table-driven: a pair is converted by table look-ups,
-// and a run of pairs by blocks of eight or four pairs at once (SSE2 where
-// the machine has it). Every converter keeps the budget rule of the
-// interface exactly: it stops before a character when the write position has
-// reached the end of the budget less its reserve (the most one step may
-// write); a block runs only where each of its pairs would have run.
+// The converters are table-driven: one look-up classes the byte at the
+// source position, look-ups give the bytes of a converted pair, and a run is
+// taken 16 bytes at a time (SSE2, which every x86-64 machine has). Every
+// converter keeps the budget rule of the interface exactly: it stops before
+// a character when the write position has reached the end of the budget less
+// its reserve (the most one step may write); a block runs only where each of
+// its characters would have had room.
 #include "CKanji.h"
 
 #include <array>
@@ -96,8 +97,9 @@ inline void Put3(uchar*& d, const char* seq) {
   d += 3;
 }
 
-const char kToKanji[] = {0x1B, 0x24, 0x42, 0};
-const char kToAscii[] = {0x1B, 0x28, 0x42, 0};
+// The escape sequences written: ESC $ B and ESC ( B.
+const char* const& kToKanji = CKanji::pcKnjiIn;
+const char* const& kToAscii = CKanji::pcAsciiIn;
 // 〓, written in seven-bit JIS for an EUC-JP byte that has no place there.
 const unsigned char kGeta[2] = {0x22, 0x2E};
 
@@ -155,11 +157,14 @@ inline int PairBlock(const uchar* s, uchar* d) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   __m128i c1 = _mm_and_si128(v, K16(0x00FF));
   __m128i c2 = _mm_srli_epi16(v, 8);
+  // Both bytes of a pair lie in one range in EUC-JP and in JIS, so those are
+  // tested byte by byte on the block as loaded.
   __m128i valid;
   if (B == Block::kEucToSjis || B == Block::kEucToJis) {
-    valid = _mm_and_si128(Range16(c1, 0xA1, 0xFE), Range16(c2, 0xA1, 0xFE));
+    __m128i x = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    valid = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7F)));
   } else if (B == Block::kJisToSjis || B == Block::kJisToEuc) {
-    valid = _mm_and_si128(Range16(c1, 0x21, 0x7E), Range16(c2, 0x21, 0x7E));
+    valid = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
   } else {
     __m128i lead = _mm_or_si128(Range16(c1, 0x81, 0x9F), Range16(c1, 0xE0, 0xEF));
     __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi16(c2, K16(0x7F)), Range16(c2, 0x40, 0xFC));
@@ -194,8 +199,11 @@ inline int CopyBlock(const uchar* s, uchar* d, char low, char but1, char but2) {
 // is set.
 inline __m128i ByteMask(unsigned m) {
   const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
-  __m128i b = _mm_set_epi64x(static_cast<long long>(((m >> 8) & 0xFF) * 0x0101010101010101ull),
-                             static_cast<long long>((m & 0xFF) * 0x0101010101010101ull));
+  // The low byte of m into bytes 0..7, the high byte into bytes 8..15.
+  __m128i b = _mm_cvtsi32_si128(static_cast<int>(m));
+  b = _mm_unpacklo_epi8(b, b);
+  b = _mm_unpacklo_epi16(b, b);
+  b = _mm_unpacklo_epi32(b, b);
   return _mm_cmpeq_epi8(_mm_and_si128(b, bits), bits);
 }
 
@@ -235,7 +243,8 @@ inline int EucSjisMixed(const uchar* s, uchar* d, char lf) {
   __m128i odd = _mm_cmpeq_epi8(_mm_and_si128(_mm_slli_si128(j, 1), K8(1)), K8(1));
   __m128i oddCell = _mm_sub_epi8(_mm_add_epi8(j, K8(0x1F)), _mm_cmpgt_epi8(j, K8(0x5F)));
   __m128i second = Select(odd, oddCell, _mm_add_epi8(j, K8(0x7E)));
-  __m128i out = Select(ByteMask(leads), first, Select(ByteMask(leads << 1), second, v));
+  __m128i firsts = ByteMask(leads);
+  __m128i out = Select(firsts, first, Select(_mm_slli_si128(firsts, 1), second, v));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
   return k;
 }
@@ -263,8 +272,9 @@ inline int SjisEucMixed(const uchar* s, uchar* d) {
   __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
   __m128i cell = Select(_mm_cmpgt_epi8(x, K8(0x1E)), _mm_sub_epi8(v, K8(0x7E)),
                         Select(high, _mm_sub_epi8(v, K8(0x20)), _mm_sub_epi8(v, K8(0x1F))));
-  __m128i out = Select(ByteMask(leads), first, Select(ByteMask(leads << 1), cell, v));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(out, Select(ByteMask(pairs), K8(0x80), _mm_setzero_si128())));
+  __m128i firsts = ByteMask(leads), seconds = _mm_slli_si128(firsts, 1);
+  __m128i out = Select(firsts, first, Select(seconds, cell, v));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(out, _mm_and_si128(_mm_or_si128(firsts, seconds), K8(0x80))));
   return k;
 }
 
@@ -715,6 +725,9 @@ bool J2X(const char*& src, const char* end, char*& dst, bool kanaZen, std::uint3
     uchar cls = kClass.jis[c];
     if (cls == kShift) {
       state = ReadShifts(s, state);
+      // The run after the escape, at once: most escapes start one.
+      if (state == CKanji::SHIFT_KANJI) PairRun<toEuc ? Block::kJisToEuc : Block::kJisToSjis>(s, e, d, blockStop);
+      else if (state == CKanji::SHIFT_ASCII) CopyRun(s, e, d, blockStop, 0x10, kEsc, 0);
       continue;
     }
     if (cls == kEnd) {
@@ -725,12 +738,9 @@ bool J2X(const char*& src, const char* end, char*& dst, bool kanaZen, std::uint3
     switch (cls) {
       case kLead:
         if (state == CKanji::SHIFT_KANJI) {
-          if (e - s >= 16 && Room(d + 16, blockStop)) {
-            int n = PairBlock<toEuc ? Block::kJisToEuc : Block::kJisToSjis>(s, d);
-            s += n;
-            d += n;
-            if (n) continue;
-          }
+          const uchar* from = s;
+          PairRun<toEuc ? Block::kJisToEuc : Block::kJisToSjis>(s, e, d, blockStop);
+          if (s != from) continue;
           if (!JisByte(s[1])) break;
           if (toEuc) {
             d[0] = c | 0x80;
@@ -785,51 +795,24 @@ bool J2X(const char*& src, const char* end, char*& dst, bool kanaZen, std::uint3
 // ---------------------------------------------------------------------------
 // Single-character converters: the arithmetic of JIS X 0208.
 
-void CKanji::jis2euc(const char*& src, char*& dst) {
-  dst[0] = static_cast<char>(U(src[0]) | 0x80);
-  dst[1] = static_cast<char>(U(src[1]) | 0x80);
+namespace {
+// Writes one converted pair and moves both positions past it.
+inline void Emit(const char*& src, char*& dst, Pair p) {
+  dst[0] = static_cast<char>(p.c1);
+  dst[1] = static_cast<char>(p.c2);
   src += 2;
   dst += 2;
 }
+inline Pair At(const char* p, uchar mask = 0xFF) { return Pair{static_cast<uchar>(U(p[0]) & mask), static_cast<uchar>(U(p[1]) & mask)}; }
+inline Pair High(Pair p) { return Pair{static_cast<uchar>(p.c1 | 0x80), static_cast<uchar>(p.c2 | 0x80)}; }
+}  // namespace
 
-void CKanji::euc2jis(const char*& src, char*& dst) {
-  dst[0] = static_cast<char>(U(src[0]) & 0x7F);
-  dst[1] = static_cast<char>(U(src[1]) & 0x7F);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::jis2sjis(const char*& src, char*& dst) {
-  Pair s = JisToSjis(Pair{U(src[0]), U(src[1])});
-  dst[0] = static_cast<char>(s.c1);
-  dst[1] = static_cast<char>(s.c2);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::sjis2jis(const char*& src, char*& dst) {
-  Pair j = SjisToJis(Pair{U(src[0]), U(src[1])});
-  dst[0] = static_cast<char>(j.c1);
-  dst[1] = static_cast<char>(j.c2);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::euc2sjis(const char*& src, char*& dst) {
-  Pair s = JisToSjis(Pair{static_cast<uchar>(U(src[0]) & 0x7F), static_cast<uchar>(U(src[1]) & 0x7F)});
-  dst[0] = static_cast<char>(s.c1);
-  dst[1] = static_cast<char>(s.c2);
-  src += 2;
-  dst += 2;
-}
-
-void CKanji::sjis2euc(const char*& src, char*& dst) {
-  Pair j = SjisToJis(Pair{U(src[0]), U(src[1])});
-  dst[0] = static_cast<char>(j.c1 | 0x80);
-  dst[1] = static_cast<char>(j.c2 | 0x80);
-  src += 2;
-  dst += 2;
-}
+void CKanji::jis2euc(const char*& src, char*& dst) { Emit(src, dst, High(At(src))); }
+void CKanji::euc2jis(const char*& src, char*& dst) { Emit(src, dst, At(src, 0x7F)); }
+void CKanji::jis2sjis(const char*& src, char*& dst) { Emit(src, dst, JisToSjis(At(src))); }
+void CKanji::sjis2jis(const char*& src, char*& dst) { Emit(src, dst, SjisToJis(At(src))); }
+void CKanji::euc2sjis(const char*& src, char*& dst) { Emit(src, dst, JisToSjis(At(src, 0x7F))); }
+void CKanji::sjis2euc(const char*& src, char*& dst) { Emit(src, dst, High(SjisToJis(At(src)))); }
 
 // ---------------------------------------------------------------------------
 // Stream converters.
@@ -999,14 +982,7 @@ const char* CKanji::operator<<(const CKanji& other) {
 
 CKanji& CKanji::operator=(const CKanji& other) {
   if (&other == this) return *this;
-  Clear();
-  eModeIn = other.eModeIn;
-  eModeOut = other.eModeOut;
-  dwStep = other.dwStep;
-  bLearn = other.bLearn;
-  bKanaZen = other.bKanaZen;
-  bAddCR = other.bAddCR;
-  bKanaShift = other.bKanaShift;
+  CopyConf(other);
   eShift = SHIFT_ASCII;
   operator<<(other);
   return *this;

@@ -27,6 +27,7 @@ IClock* g_clock = &g_system;
 
 IClock& Clock() { return *g_clock; }
 void SetClock(IClock* clock) { g_clock = clock ? clock : &g_system; }
+bool SystemClockInForce() { return g_clock == &g_system; }
 
 }  // namespace kv
 

@@ -21,6 +21,9 @@ class IClock {
 IClock& Clock();
 // Installs a clock (nullptr restores the system clock). Not owned.
 void SetClock(IClock* clock);
+// True while the system clock is in force: a wait may then block in the
+// system for real time; under another clock it is that clock's sleep.
+bool SystemClockInForce();
 
 // A clock for tests: time moves only when told to, and a sleep advances it.
 class FakeClock : public IClock {

@@ -3,12 +3,15 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <string.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <set>
+
+#include "Clock.h"
 
 namespace kv {
 namespace ws {
@@ -142,11 +145,41 @@ SOCKET socket(int af, int type, int protocol) {
 }
 
 int connect(SOCKET s, const sockaddr* name, int nameLength) {
-  int r;
-  do {
-    r = ::connect(s, name, (socklen_t)nameLength);
-  } while (r < 0 && errno == EINTR);
-  return r < 0 ? FailErrno() : 0;
+  const int flags = fcntl(s, F_GETFL);
+  if (flags < 0) return FailErrno();
+  // A socket the caller made non-blocking answers at once, as Winsock does.
+  if (flags & O_NONBLOCK) {
+    if (::connect(s, name, (socklen_t)nameLength) == 0) return 0;
+    return FailErrno();
+  }
+  // A blocking one connects in the background while the limit runs.
+  if (fcntl(s, F_SETFL, flags | O_NONBLOCK) < 0) return FailErrno();
+  auto finish = [&](int wsaError) {
+    fcntl(s, F_SETFL, flags);
+    return wsaError ? Fail(wsaError) : 0;
+  };
+  // An interrupted connect goes on in the background, as one in progress.
+  if (::connect(s, name, (socklen_t)nameLength) == 0) return finish(0);
+  if (errno != EINPROGRESS && errno != EINTR) return finish(ErrorFromErrno(errno));
+  IClock& clock = Clock();
+  const DWORD start = clock.TickMs();
+  for (;;) {
+    const DWORD elapsed = clock.TickMs() - start;
+    if (elapsed >= kConnectLimitMs) return finish(WSAETIMEDOUT);
+    // Under the system clock the wait blocks in poll for the rest of the
+    // limit; under a test clock it is that clock's sleep in short steps.
+    const bool realWait = SystemClockInForce();
+    pollfd p{s, POLLOUT, 0};
+    int ready = ::poll(&p, 1, realWait ? (int)(kConnectLimitMs - elapsed) : 0);
+    if (ready < 0 && errno != EINTR) return finish(ErrorFromErrno(errno));
+    if (ready > 0) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+      return finish(error ? ErrorFromErrno(error) : 0);
+    }
+    if (!realWait) clock.SleepMs(10);
+  }
 }
 
 int send(SOCKET s, const char* buffer, int length, int flags) {

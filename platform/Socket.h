@@ -5,6 +5,9 @@
 //    or memory call between a failing socket call and WSAGetLastError does not
 //    change what the caller reads. It is kept per thread, as Winsock does.
 //  - send never raises SIGPIPE.
+//  - connect on a blocking socket gives up after kConnectLimitMs, counted on
+//    the injectable clock, with WSAETIMEDOUT: a host that silently drops the
+//    request would otherwise hold the caller for the system's two minutes.
 //  - A connection reset stays a reset: Linux reports ECONNRESET to one call and
 //    then lets recv return 0, which a caller would read as an orderly close.
 //    Here every later recv on that socket fails with 10054 again.
@@ -30,6 +33,8 @@ typedef int SOCKET;
 typedef unsigned long u_long;
 constexpr SOCKET INVALID_SOCKET = -1;
 constexpr int SOCKET_ERROR = -1;
+// How long a connect may take before it fails.
+constexpr unsigned kConnectLimitMs = 20000;
 
 // shutdown directions.
 constexpr int SD_RECEIVE = 0;

@@ -10,6 +10,10 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont qt6-translations-l10n xvfb xauth
   # real peers and reference tools of the tests and benchmarks
   poppler-utils libglib2.0-bin tinyproxy python3 python3-aiosmtpd python3-pil dovecot-core dovecot-pop3d nkf curl imagemagick iproute2 util-linux
+  # a packet filter inside the tests' private network namespaces (a host that drops packets)
+  nftables
+  # the time zones the mail tests set (UTC, Japan and two with odd offsets)
+  tzdata
   # sanitizer and fuzzing runtime
   clang libclang-rt-14-dev
 )

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +45,27 @@ std::string MakeText() {
   return text;
 }
 
+double Time(const std::function<void()>& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 double Best(int runs, const std::function<void()>& f) {
   double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
-    if (d.count() < best) best = d.count();
-  }
+  for (int i = 0; i < runs; ++i) best = std::min(best, Time(f));
   return best;
+}
+
+// The best times of two conversions run by turns, so that both meet the
+// same load of a shared machine.
+void BestByTurns(int runs, const std::function<void()>& a, const std::function<void()>& b, double* ta,
+                 double* tb) {
+  *ta = *tb = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    *ta = std::min(*ta, Time(a));
+    *tb = std::min(*tb, Time(b));
+  }
 }
 
 // One conversion as a program does it: an object takes the text and is
@@ -125,7 +138,7 @@ double MBps(std::size_t bytes, double ms) { return bytes / (ms * 1000.0); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+  int runs = argc > 1 ? std::atoi(argv[1]) : 50;
   if (runs < 1) runs = 1;
   CKanji::SetMemLimit(0);  // one text of 400 KB and its conversion
 
@@ -165,8 +178,10 @@ int main(int argc, char** argv) {
               "nkf ms", "iconv/M", "nkf/M", "M/memcpy");
   for (const Case& c : cases) {
     std::size_t skipped = 0;
-    double tm = Best(runs, [&] { Mojira(c.out, c.in, *c.text); });
-    double ti = Best(runs, [&] { Iconv(c.iconvTo, c.iconvFrom, *c.text, &skipped); });
+    double tm = 0, ti = 0;
+    BestByTurns(
+        runs, [&] { Mojira(c.out, c.in, *c.text); }, [&] { Iconv(c.iconvTo, c.iconvFrom, *c.text, &skipped); },
+        &tm, &ti);
     double tn = Best(runs, [&] { Nkf(c.nkfOption, *c.path, outPath); });
     std::size_t bytes = c.text->size();
     std::printf("%-15s %9.3f %9.0f %9.3f %9.0f %9.2f %8.2f %8.2f %8.1f%%\n", c.name, tm, MBps(bytes, tm), ti,

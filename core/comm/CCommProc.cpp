@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCodeConv.h"
 #include "CCommHttp.h"
 #include "FileSys.h"
@@ -27,9 +27,9 @@ BOOL CCommProc::StoreAreaList(const char* cacheName, int count, const CString& t
     m_strErrorMsg = "データがありません";
     return FALSE;
   }
-  CCacheFile cache(ModulePath(cacheName));
-  cache.Add(text);
-  if (!cache.Commit()) {
+  CCacheSet set(m_SystemConf.GetModuleDir(), FALSE);
+  set.AddText(ModulePath(cacheName), text);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

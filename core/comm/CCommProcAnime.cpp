@@ -4,15 +4,16 @@
 // folder (anime: normal, animes: detail) and listed in the frame list
 // (AnimeCmb2.cache, AnimeCmb2s.cache) that the page's time combo shows.
 //
-// The frames are gathered in a work folder of the mode and replace the
-// form's folder, with the frame list, only after a good run: a failed request
-// or a run without any frame keeps the last good frames and list together.
+// The frames are gathered in a work folder of the mode, which replaces the
+// form's folder together with the frame list (CCacheSet) only after a good
+// run: a failed request, a run without any frame or a file that cannot be
+// written keeps the last good frames and list together.
 // Frames are numbered in list order, 01 for the oldest observed one, so a
 // list position p always shows frame p + 1, also when frames were missing.
 #include <ctime>
 #include <vector>
 
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -212,21 +213,24 @@ BOOL CCommProc::GetAnimeEx(HWND hWnd, int nMode) {
 
   // The frame list: observed frames oldest first, then the forecast frames,
   // each labelled with the newest observed time and its distance from it.
-  CCacheFile list(ModulePath(form.list));
+  CString list;
   for (int r = 0; r < found; ++r) {
     const CString& stamp = observed[(size_t)(found - 1 - r)];
-    list.AddLine(FormatString("%d,%s,%s", r, StampText(stamp).GetString(), stamp.GetString()));
+    list += FormatString("%d,%s,%s\n", r, StampText(stamp).GetString(), stamp.GetString());
   }
   for (size_t j = 0; j < steps.size(); ++j)
-    list.AddLine(FormatString("%d,%s ", found + (int)j, StampText(baseStamp).GetString()) +
-                 FormatString(form.forecastLabel, steps[j]) + "," + baseStamp);
+    list += FormatString("%d,%s ", found + (int)j, StampText(baseStamp).GetString()) +
+            FormatString(form.forecastLabel, steps[j]) + "," + baseStamp + "\n";
 
-  // The list first: one that cannot be written leaves the shown frames too.
-  // Then the new frames replace the shown ones.
-  const CString writeError = FormatString("Write err[%s][%d][%d]", form.list, found, (int)steps.size());
-  if (!list.Commit()) return fail(writeError);
-  if (kv::FolderExists(shown)) CSystemConf::DeleteFolderTree(shown);
-  if (!MoveFile(work, shown)) return fail(writeError);
+  // The new frames replace the shown folder, and the list that names them
+  // comes with them.
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
+  set.AddFolder(work, shown);
+  set.AddText(ModulePath(form.list), list);
+  if (!set.Commit()) {
+    m_strErrorMsg = FormatString("Write err[%s][%d][%d]", form.list, found, (int)steps.size());
+    return FALSE;
+  }
 
   StoreKey("ANIME_TAB", "LastUpdate", conf.LastUpdate, CSystemConf::GetNowStamp());
   return TRUE;

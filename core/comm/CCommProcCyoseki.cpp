@@ -8,7 +8,7 @@
 // leaves the last good table and its LastUpdate stamp.
 #include <cstdlib>
 
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CCyosekiPage.h"
@@ -61,9 +61,9 @@ BOOL CCommProc::GetCyosekiEx(HWND hWnd, int nMode) {
     m_strErrorMsg = "データがありません";
     return FALSE;
   }
-  CCacheFile cache(ModulePath("Kumovar.cache4"));
-  cache.Add(table.text);
-  if (!cache.Commit()) {
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
+  set.AddText(ModulePath("Kumovar.cache4"), table.text);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CCyouipicPage.h"
@@ -129,15 +130,16 @@ BOOL CCommProc::GetCyouipicEx(HWND hWnd, int nMode) {
     return FALSE;
   }
 
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
   for (int d = 0; d < kGraphs; ++d) {
     if (!received[d]) continue;
     CString bmpPath;
     bmpPath.Format("cyouipic/%02d_%d.bmp", tab, d);
-    const std::string bytes(bmps[d].begin(), bmps[d].end());
-    if (!kv::WriteFileAtomic(ModulePath(bmpPath), bytes)) {
-      m_strErrorMsg = "データファイルエラー";
-      return FALSE;
-    }
+    set.AddBytes(ModulePath(bmpPath), std::string(bmps[d].begin(), bmps[d].end()));
+  }
+  if (!set.Commit()) {
+    m_strErrorMsg = "データファイルエラー";
+    return FALSE;
   }
 
   CString key;

@@ -8,7 +8,7 @@
 // dialog or the page, and a failed run keeps the pictures of the last good one.
 #include "CCommHttp.h"
 #include "CCommProc.h"
-#include "CPictureFiles.h"
+#include "CCacheSet.h"
 #include "CommMessages.h"
 
 namespace {
@@ -18,12 +18,12 @@ const char* const kAmedasRegions[] = {"hokkaido", "tohoku", "kanto", "chyubu", "
 const int kAmedasRegionCount = sizeof kAmedasRegions / sizeof kAmedasRegions[0];
 
 // Requests the picture into `response` and puts it in place as `stored`
-// with its BMP `bmp`. The error text, or nullptr on success.
+// with its BMP `bmp`, both together. The error text, or nullptr on success.
 const char* FetchPicture(CCommHttp& http, const CString& path, const CString& response, const CString& stored,
-                         const CString& bmp, BOOL bAuto) {
+                         const CString& bmp, const CString& folder, BOOL bAuto) {
   if (!http.SendGetRequest(path)) return "通信エラー";
-  CPictureFiles pictures(bAuto);
-  if (!pictures.Add(response, bmp, stored)) return "画像受信エラー";
+  CCacheSet pictures(folder, bAuto);
+  if (!pictures.AddPicture(response, bmp, stored)) return "画像受信エラー";
   if (!pictures.Commit()) return "データファイルエラー";
   return nullptr;
 }
@@ -49,7 +49,7 @@ BOOL CCommProc::GetJpegEx(HWND hWnd, int nMode) {
   http.SetHeader("HTTP/1.0\r\nHost: " + CSystemConf::GetJpegHostHeader() + "\r\n");
 
   if (const char* error = FetchPicture(http, "/himawari/gms.jpg", files.res, ModulePath("00Latest.jpg"),
-                                       ModulePath("00Latest.bmp"), nMode == 1)) {
+                                       ModulePath("00Latest.bmp"), m_SystemConf.GetModuleDir(), nMode == 1)) {
     m_strErrorMsg = error;
     return FALSE;
   }
@@ -81,7 +81,7 @@ BOOL CCommProc::GetAmedasEx(HWND hWnd, int nMode) {
               FALSE);
   const CString path = CString("/item-pc/0001/kisyou/") + kAmedasRegions[conf.ComboIndex] + "_rain.gif";
   if (const char* error = FetchPicture(http, path, files.res, ModulePath("Amedas.gif"), ModulePath("Amedas.bmp"),
-                                       nMode == 1)) {
+                                       m_SystemConf.GetModuleDir(), nMode == 1)) {
     m_strErrorMsg = error;
     return FALSE;
   }

@@ -3,10 +3,10 @@
 // kafun/KafunDlg%02d.cache.html for the pollen page's browser view; the style
 // sheet is kept beside it as kafun/styles.css.
 //
-// The style sheet is downloaded into a work file of the mode and put in
-// place, like the page, only after a good run: a failed request, an empty
-// page or a write error keeps the last good page and style sheet.
-#include "CCacheFile.h"
+// The style sheet is downloaded beside its final name and put in place with
+// the page (CCacheSet) only after a good run: a failed request, an empty page
+// or a write error keeps the last good page and style sheet.
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -20,8 +20,7 @@ BOOL CCommProc::GetKafunEx(HWND hWnd, int nMode) {
   m_strErrorMsg.Empty();
   const int region = m_nTabIndex;
   RequestFiles files;
-  // files.raw: the style sheet as downloaded (kafun.css, kafun.auto.css).
-  if (!RequestFileNames("kafun", nMode, ".css", &files)) {
+  if (!RequestFileNames("kafun", nMode, nullptr, &files)) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }
@@ -37,9 +36,12 @@ BOOL CCommProc::GetKafunEx(HWND hWnd, int nMode) {
   const CString folder = ModulePath("kafun");
   if (!kv::FolderExists(folder)) CreateDirectory(folder, nullptr);
 
-  // The style sheet, without progress messages.
+  // The style sheet, without progress messages, into its work name.
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
+  const CString styles = folder + "/styles.css";
+  const CString stylesWork = set.WorkName(styles);
   CCommHttp http;
-  PrepareHttp(http, files.log, www.KafunTabAddress, www.KafunTabDnsUse, files.raw, nullptr, 0, FALSE);
+  PrepareHttp(http, files.log, www.KafunTabAddress, www.KafunTabDnsUse, stylesWork, nullptr, 0, FALSE);
   m_strErrorMsg.Empty();
   if (!http.SendGetRequest("/kafun/styles.css")) {
     m_strErrorMsg = "通信エラー";
@@ -68,10 +70,9 @@ BOOL CCommProc::GetKafunEx(HWND hWnd, int nMode) {
     m_strErrorMsg = "データがありません";
     return FALSE;
   }
-  CCacheFile page(folder + FormatString("/KafunDlg%02d.cache.html", region));
-  page.Add(html);
-  // The page first: one that cannot be written leaves the style sheet too.
-  if (!page.Commit() || !CopyFile(files.raw, folder + "/styles.css", FALSE)) {
+  set.AddText(folder + FormatString("/KafunDlg%02d.cache.html", region), html);
+  set.AddFile(stylesWork, styles);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

@@ -15,7 +15,7 @@
 // which never fetches them, does not link them.
 #include <cstdlib>
 
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -187,20 +187,15 @@ BOOL CCommProc::GetPinpointEx(HWND hWnd, int nMode, const CString& strKey, const
     DeleteFile(resPath);
   }
 
-  CCacheFile slots(cache1);
-  for (int i = 0; i < page.SlotCount(); ++i) slots.AddLine(page.SlotLine(i));
-  CCacheFile days(cache2);
-  for (int i = 0; i < page.DayCount(); ++i) days.AddLine(page.DayLine(i));
-  // When the first file cannot be written, the last good pair stays; when
-  // the second cannot, neither file is kept, as the new three-hourly file
-  // and the old weekly one do not belong together.
-  if (!slots.Commit()) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  if (!days.Commit()) {
-    DeleteFile(cache1);
-    DeleteFile(cache2);
+  // The two files belong together: a file that cannot be written keeps the
+  // last good pair.
+  CString slots, days;
+  for (int i = 0; i < page.SlotCount(); ++i) slots += page.SlotLine(i) + "\n";
+  for (int i = 0; i < page.DayCount(); ++i) days += page.DayLine(i) + "\n";
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode != 0);
+  set.AddText(cache1, slots);
+  set.AddText(cache2, days);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

@@ -10,7 +10,7 @@
 // forecast paths.
 #include <vector>
 
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -107,13 +107,12 @@ BOOL CCommProc::GetPinpointAreaList(HWND hWnd) {
                          links[c].path.GetString());
   }
 
-  CCacheFile list1(ModulePath("PinpointDlg1.cache"));
-  list1.Add(text1);
-  CCacheFile list2(ModulePath("PinpointDlg2.cache"));
-  list2.Add(text2);
-  CCacheFile list3(ModulePath("PinpointDlg3.cache"));
-  list3.Add(text3);
-  if (!list1.Commit() || !list2.Commit() || !list3.Commit()) {
+  // All three together; the lists that name the others' numbers last.
+  CCacheSet set(m_SystemConf.GetModuleDir(), FALSE);
+  set.AddText(ModulePath("PinpointDlg3.cache"), text3);
+  set.AddText(ModulePath("PinpointDlg2.cache"), text2);
+  set.AddText(ModulePath("PinpointDlg1.cache"), text1);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

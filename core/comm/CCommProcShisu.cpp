@@ -7,7 +7,7 @@
 // CCommProcShisuArea.cpp, apart, so that KVtimer does not link them.
 #include <algorithm>
 
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -99,13 +99,15 @@ BOOL CCommProc::GetShisuEx(HWND hWnd, int nMode) {
   for (const CShisuPage::Forecast& page : pages) lines = std::min(lines, page.values.size());
   CString suffix;
   suffix.Format("%02d.cache", tab);
-  CCacheFile cache(ModulePath("Shisu1." + suffix));
+  CString text;
   for (size_t i = 0; i < lines; ++i) {
-    CString line = pages[CShisuPage::kClothdried].dates[i];
-    for (const CShisuPage::Forecast& page : pages) line += "," + page.values[i];
-    cache.AddLine(line);
+    text += pages[CShisuPage::kClothdried].dates[i];
+    for (const CShisuPage::Forecast& page : pages) text += "," + page.values[i];
+    text += "\n";
   }
-  if (!cache.Commit()) {
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
+  set.AddText(ModulePath("Shisu1." + suffix), text);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

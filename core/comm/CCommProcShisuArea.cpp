@@ -2,7 +2,7 @@
 // the clothes-drying index page and ShisuDlg2.cache (the areas of every
 // prefecture) from one page per prefecture. Only the index settings dialog
 // runs it. Both lists are replaced together, and only by complete new ones.
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -66,13 +66,11 @@ BOOL CCommProc::GetShisuAreaList(HWND hWnd) {
     return FALSE;
   }
 
-  CCacheFile list1(ModulePath("ShisuDlg1.cache"));
-  list1.Add(prefs.text);
-  CCacheFile list2(ModulePath("ShisuDlg2.cache"));
-  list2.Add(areas);
-  // The areas first: a prefecture list never names prefectures that the
-  // area list lacks.
-  if (!list2.Commit() || !list1.Commit()) {
+  // Both together; the areas, which name the prefectures' numbers, first.
+  CCacheSet set(m_SystemConf.GetModuleDir(), FALSE);
+  set.AddText(ModulePath("ShisuDlg2.cache"), areas);
+  set.AddText(ModulePath("ShisuDlg1.cache"), prefs.text);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

@@ -10,7 +10,7 @@
 #include "CCommProc.h"
 #include "CFileException.h"
 #include "CPicturePath.h"
-#include "CPictureFiles.h"
+#include "CCacheSet.h"
 #include "CSpasPage.h"
 #include "CommMessages.h"
 #include "FileSys.h"
@@ -54,13 +54,13 @@ BOOL CCommProc::GetSpasEx(HWND hWnd, int nMode) {
 
   // Each map is converted straight from the response file, which serves the
   // eight requests in turn; only the first seven names are fetched.
-  CPictureFiles maps(nMode == 1);
+  CCacheSet maps(m_SystemConf.GetModuleDir(), nMode == 1);
   for (int n = 1; n <= CSpasPage::kMaps; ++n) {
     SendStep(hWnd, UM_SPAS_STEP, n + 1, kPhases);
     CString bmp;
     bmp.Format("spas/spas%d.bmp", n);
     const BOOL received = http.SendGetRequest("/jp/g3/" + CPicturePath::Reference(index.names[n - 1]));
-    const BOOL converted = received && maps.Add(files.res, ModulePath(bmp), CString());
+    const BOOL converted = received && maps.AddPicture(files.res, ModulePath(bmp), CString());
     DeleteFile(files.res);
     if (!converted) {
       m_strErrorMsg = "画像受信エラー";

@@ -5,13 +5,13 @@
 // the entries. Without a typhoon the server's no-typhoon picture becomes
 // typhoon.0.bmp and typhoon.cache holds "index,発表無し".
 //
-// Everything is gathered first and put in place only when every page and
-// picture was received: a failed request, an error page or a picture that
-// cannot be converted keeps the entries, files and stamp of the last good run.
-#include "CCacheFile.h"
+// Everything is gathered first and put in place together (CCacheSet) only
+// when every page and picture was received: a failed request, an error page,
+// a picture that cannot be converted or a file that cannot be written keeps
+// the entries, files and stamp of the last good run.
+#include "CCacheSet.h"
 #include "CCommProc.h"
 #include "CFileException.h"
-#include "CPictureFiles.h"
 #include "CPicturePath.h"
 #include "CTyphoonHttp.h"
 #include "CTyphoonPage.h"
@@ -105,7 +105,7 @@ BOOL CCommProc::GetTyphoonEx(HWND hWnd, int nMode) {
 
   // The pictures: the overview map and a zoomed map per typhoon, or the
   // no-typhoon picture. Each downloads beside its final name.
-  CPictureFiles pictures(nMode == 1);
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
   for (int n = 0; n < (count >= 1 ? count : 1); ++n) {
     CString png, bmp, path;
     png.Format("typhoon.%d.png", n);
@@ -113,7 +113,7 @@ BOOL CCommProc::GetTyphoonEx(HWND hWnd, int nMode) {
     if (count == 0) path = "/jp/typh/img/no-typhoon.png";
     else if (n == 0) path = "/jp/typh/images/wide/all-00.png";
     else path = "/jp/typh/images/zoom/" + CPicturePath::Segment(index.entries[n].value) + "-00.png";
-    const CString download = pictures.WorkName(ModulePath(png));
+    const CString download = set.WorkName(ModulePath(png));
     http.SetResFile(download, 0);
     DeleteFile(download);
     SendStep(hWnd, UM_TYPHOON_STEP, 2, n + 1);
@@ -121,29 +121,20 @@ BOOL CCommProc::GetTyphoonEx(HWND hWnd, int nMode) {
       m_strErrorMsg = count == 0 ? "通信エラー" : "通信エラー[png]";
       return FALSE;
     }
-    if (!pictures.Add(download, ModulePath(bmp), ModulePath(png))) {
+    if (!set.AddPicture(download, ModulePath(bmp), ModulePath(png))) {
       m_strErrorMsg = "画像受信エラー";
       return FALSE;
     }
   }
 
-  // Everything was received: pictures, information files, then the list.
-  BOOL written = pictures.Commit();
-  for (int n = 0; written && n < (int)infoFiles.size(); ++n) {
-    CString name;
-    name.Format("typhoon.%d.html", n);
-    CCacheFile info(ModulePath(name));
-    info.Add(infoFiles[n]);
-    written = info.Commit();
-  }
-  if (written) {
-    // Without a typhoon there is no overview information.
-    if (count == 0) DeleteFile(ModulePath("typhoon.0.html"));
-    CCacheFile list(ModulePath("typhoon.cache"));
-    list.Add(CTyphoonPage::CacheText(index));
-    written = list.Commit();
-  }
-  if (!written) {
+  // Everything was received: the pictures, the information files and, last,
+  // the list that names them, as one set.
+  for (int n = 0; n < (int)infoFiles.size(); ++n)
+    set.AddText(ModulePath(FormatString("typhoon.%d.html", n)), infoFiles[n]);
+  // Without a typhoon there is no overview information.
+  if (count == 0) set.Remove(ModulePath("typhoon.0.html"));
+  set.AddText(ModulePath("typhoon.cache"), CTyphoonPage::CacheText(index));
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

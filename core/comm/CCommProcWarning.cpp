@@ -7,7 +7,7 @@
 // request, a page without a main block or a write error keeps the last good
 // page. The area list is in CCommProcWarningArea.cpp, apart, so that KVtimer
 // does not link it.
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -87,9 +87,9 @@ BOOL CCommProc::GetWarningEx(HWND hWnd, int nMode) {
     m_strErrorMsg = "データがありません";
     return FALSE;
   }
-  CCacheFile cache(ModulePath(FormatString("Warning1.%02d.cache.html", tab)));
-  cache.Add(html);
-  if (!cache.Commit()) {
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
+  set.AddText(ModulePath(FormatString("Warning1.%02d.cache.html", tab)), html);
+  if (!set.Commit()) {
     m_strErrorMsg = "データファイルエラー";
     return FALSE;
   }

@@ -3,12 +3,13 @@
 // Weather1.NN.cache (regional forecast), Weather2.NN.cache (seven days) and
 // Weather3.NN.cache (overview text). Both pages arrive in UTF-8.
 //
-// Every cache is gathered in memory and written only when the whole
-// operation has succeeded: a failed request, an error page or a page without
-// the expected rows leaves the caches and stamps of the last good run.
+// Every cache is gathered in memory and the three are put in place together
+// (CCacheSet) only when the whole operation has succeeded: a failed request,
+// an error page, a page without the expected rows or a file that cannot be
+// written leaves the caches and stamps of the last good run.
 // The area list is in CCommProcWeatherArea.cpp, apart, so that a program
 // that never fetches area lists (KVtimer) does not link it.
-#include "CCacheFile.h"
+#include "CCacheSet.h"
 #include "CCommHttp.h"
 #include "CCommProc.h"
 #include "CFileException.h"
@@ -121,18 +122,16 @@ BOOL CCommProc::GetWeatherEx(HWND hWnd, int nMode) {
 
   CString suffix;
   suffix.Format("%02d.cache", tab);
-  CCacheFile weather1(ModulePath("Weather1." + suffix));
-  weather1.Add(regional.weather1);
-  CCacheFile weather3(ModulePath("Weather3." + suffix));
-  weather3.Add(regional.weather3);
-  CCacheFile weather2(ModulePath("Weather2." + suffix));
-  for (int i = 0; i < CWeatherPage::kWeekDays; ++i) weather2.AddLine(weekly.Line(i));
-  if (!weather1.Commit() || (regional.hasOverview && !weather3.Commit())) {
-    m_strErrorMsg = "データファイルエラー";
-    return FALSE;
-  }
-  if (!weather2.Commit()) {
-    m_strErrorMsg = "データファイルエラー2";
+  CCacheSet set(m_SystemConf.GetModuleDir(), nMode == 1);
+  set.AddText(ModulePath("Weather1." + suffix), regional.weather1);
+  // A page without the overview keeps the last one.
+  if (regional.hasOverview) set.AddText(ModulePath("Weather3." + suffix), regional.weather3);
+  CString days;
+  for (int i = 0; i < CWeatherPage::kWeekDays; ++i) days += weekly.Line(i) + "\n";
+  const CString weather2 = ModulePath("Weather2." + suffix);
+  set.AddText(weather2, days);
+  if (!set.Commit()) {
+    m_strErrorMsg = set.FailedPath() == weather2 ? "データファイルエラー2" : "データファイルエラー";
     return FALSE;
   }
 

@@ -174,8 +174,11 @@ class CSystemConf {
     CString Combo1Value[kTabRecords];
     CString LastUpdate[kTabRecords];
     int GetTabCount() const { return CheckedTabCount(TabCount); }
-    // 0 to GetTabCount() - 1: always one of the tabs shown.
-    int GetSelectedTabIndex() const { return CheckedIndex(SelectedTabIndex, GetTabCount()); }
+    // Within the ten records. The page keeps it within the tabs it shows:
+    // at its start within TabCount, and after a change of TabCount (which
+    // shows at the next start) within the tabs it still shows, so the graph
+    // operation fetches the tab the user looks at.
+    int GetSelectedTabIndex() const { return CheckedIndex(SelectedTabIndex, kTabRecords); }
   };
 
   // Section AUTO_REC.

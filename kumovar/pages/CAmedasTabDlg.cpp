@@ -34,6 +34,7 @@ BOOL CAmedasTabDlg::OnInitDialog() {
 }
 
 void CAmedasTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadAmedasTab();
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(m_SystemConf.m_AmedasTab.LastUpdate);

@@ -53,6 +53,7 @@ BOOL CAnimeTabDlg::OnInitDialog() {
 }
 
 void CAnimeTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   LoadTimeCombo();
   ShowLastUpdateLabel();
 }

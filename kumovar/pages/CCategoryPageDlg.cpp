@@ -8,18 +8,40 @@
 #include "CFileException.h"
 #include "CListCtrl.h"
 #include "CStdioFile.h"
+#include "CTabCtrl.h"
 #include "CWaitCursor.h"
+#include "Profile.h"
 
 namespace {
 const char kGetLatestText[] = "最新状況 取得";
 const char kBusyText[] = "WEB通信中";
 const char kDateLabelText[] = "データ取得日時";
 const char kErrorCaption[] = "Kumovar Err";
+// Between the stamp and the names of a kept place, and between the names.
+const char kPlaceSeparator[] = "\t";
+// The stamp of a kept place whose tab had none.
+const char kNoStamp[] = "-";
+
+CString DataPlaceKey(int tab) { return tab < 0 ? CString("DataPlace") : FormatString("DataPlace%02d", tab); }
 // The longest file error message shown.
 constexpr UINT kMaxErrorText = 5000;
 }  // namespace
 
 CCategoryPageDlg::CCategoryPageDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+
+CCategoryPageDlg::~CCategoryPageDlg() = default;
+
+CCategoryPageDlg::CacheRead::CacheRead(CCategoryPageDlg& page) : m_page(page) {
+  if (m_page.m_nCacheReads++ == 0) m_page.m_cacheLock.emplace(m_page.m_SystemConf.GetModuleDir(), kv::FolderLock::kShared);
+}
+
+CCategoryPageDlg::CacheRead::~CacheRead() {
+  if (--m_page.m_nCacheReads > 0) return;
+  m_page.m_cacheLock.reset();
+  std::vector<CString> errors;
+  errors.swap(m_page.m_deferredErrors);
+  for (const CString& text : errors) m_page.ShowError(text);
+}
 
 void CCategoryPageDlg::SetFetchMessages(UINT stepMessage, UINT progressMessage) {
   m_nStepMessage = stepMessage;
@@ -93,10 +115,16 @@ BOOL CCategoryPageDlg::RunFetch(const std::function<BOOL(CCommProc&)>& operation
   if (ok) {
     ShowFromCache();
   } else {
-    SetDlgItemText(IDC_DATE_LABEL, kDateLabelText);
+    ShowFetchFailure();
     ShowError(proc.GetErrorMsg());
   }
   return ok;
+}
+
+void CCategoryPageDlg::ShowFetchFailure() {
+  SetDlgItemText(IDC_DATE_LABEL, kDateLabelText);
+  // The area label names what is being fetched, and nothing is any more.
+  if (GetDlgItem(IDC_AREA_LABEL)) SetDlgItemText(IDC_AREA_LABEL, "");
 }
 
 BOOL CCategoryPageDlg::RunFetchAllTabs(int allButtonId, LPCTSTR allButtonText, int tabCount,
@@ -110,7 +138,7 @@ BOOL CCategoryPageDlg::RunFetchAllTabs(int allButtonId, LPCTSTR allButtonText, i
     if (!operation(proc, tab)) {
       SetDlgItemText(IDC_GET_LATEST, kGetLatestText);
       SetDlgItemText(allButtonId, allButtonText);
-      SetDlgItemText(IDC_DATE_LABEL, kDateLabelText);
+      ShowFetchFailure();
       ShowError(proc.GetErrorMsg());
       return FALSE;
     }
@@ -194,4 +222,68 @@ void CCategoryPageDlg::ShowFileError(const CFileException& error) {
   ShowError(text);
 }
 
-void CCategoryPageDlg::ShowError(const CString& text) { MessageBox(text, kErrorCaption, MB_ICONERROR | MB_OK); }
+void CCategoryPageDlg::ShowError(const CString& text) {
+  if (m_nCacheReads > 0) {
+    m_deferredErrors.push_back(text);
+    return;
+  }
+  MessageBox(text, kErrorCaption, MB_ICONERROR | MB_OK);
+}
+
+// ---- inner tabs and the place of their data ------------------------------------------------
+
+int CCategoryPageDlg::BuiltTabCount() const {
+  auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(IDC_PAGE_TAB));
+  return tabs ? tabs->GetItemCount() : 0;
+}
+
+int CCategoryPageDlg::CheckedTab(int index) const { return CSystemConf::CheckedIndex(index, BuiltTabCount()); }
+
+void CCategoryPageDlg::SetTabText(int tab, const CString& text) {
+  auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(IDC_PAGE_TAB));
+  if (!tabs) return;
+  TCITEM item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<char*>(text.GetString());
+  tabs->SetItem(tab, &item);
+}
+
+CString CCategoryPageDlg::ReadKey(const char* section, const CString& key) const {
+  char buf[2048];
+  GetPrivateProfileString(section, key, "", buf, sizeof buf, m_SystemConf.m_strIniPath);
+  return buf;
+}
+
+std::vector<CString> CCategoryPageDlg::DataPlace(const char* section, int tab, const std::vector<CString>& choice) const {
+  const CString kept = ReadKey(section, DataPlaceKey(tab));
+  std::vector<CString> fields;
+  int start = 0;
+  for (;;) {
+    const int sep = kept.Find(kPlaceSeparator, start);
+    fields.push_back(sep < 0 ? kept.Mid(start) : kept.Mid(start, sep - start));
+    if (sep < 0) break;
+    start = sep + 1;
+  }
+  // The stamp as the file holds it now, which another program may have
+  // written since the page last read its section.
+  if (kept.IsEmpty() || fields[0] != StampOfPlace(section, tab)) return choice;
+  // The file trims blanks at the end, so empty names at the end may be gone.
+  std::vector<CString> names(fields.begin() + 1, fields.end());
+  names.resize(choice.size());
+  return names;
+}
+
+void CCategoryPageDlg::KeepDataPlace(const char* section, int tab, const std::vector<CString>& choice) {
+  CString value = StampOfPlace(section, tab);
+  for (const CString& name : DataPlace(section, tab, choice)) value += CString(kPlaceSeparator) + name;
+  m_SystemConf.WriteIni(section, DataPlaceKey(tab), value);
+}
+
+void CCategoryPageDlg::ForgetDataPlace(const char* section, int tab) {
+  if (!ReadKey(section, DataPlaceKey(tab)).IsEmpty()) m_SystemConf.WriteIni(section, DataPlaceKey(tab), "");
+}
+
+CString CCategoryPageDlg::StampOfPlace(const char* section, int tab) const {
+  const CString stamp = ReadKey(section, tab < 0 ? CString("LastUpdate") : FormatString("LastUpdate%02d", tab));
+  return stamp.IsEmpty() ? CString(kNoStamp) : stamp;
+}

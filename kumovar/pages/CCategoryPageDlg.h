@@ -15,10 +15,12 @@
 // Each page gives its own controls, messages, layout and formats.
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "CDialog.h"
 #include "CSystemConf.h"
+#include "FolderLock.h"
 
 class CCommProc;
 class CFileException;
@@ -39,6 +41,7 @@ class CCategoryPageDlg : public CDialog {
   enum : int { kIconColumnWidth = 20 };
 
   CCategoryPageDlg(UINT nIDTemplate, CWnd* pParent);
+  ~CCategoryPageDlg() override;
 
   // Rebuilds everything the page shows from its cache files and settings
   // for the current inner tab.
@@ -101,10 +104,58 @@ class CCategoryPageDlg : public CDialog {
   void ShowFileError(const CFileException& error);
   // The page's error box, "Kumovar Err".
   void ShowError(const CString& text);
+  // After a failed fetch: "データ取得日時" in the date label, the area label
+  // emptied (the page still shows the data it had).
+  void ShowFetchFailure();
+
+  // Inner tabs. The page keeps the tabs it built at start; TabCount may
+  // change meanwhile (its settings dialog writes it, and the page shows the
+  // new count at the next start), so every tab index of the page - shown,
+  // fetched, exported, mailed, stored - is checked against the built tabs.
+  int BuiltTabCount() const;
+  int CheckedTab(int index) const;
+  void SetTabText(int tab, const CString& text);
+
+  // The place whose data a tab holds, by the names the page shows for it
+  // (area, city, port, point; `tab` -1 for a page without inner tabs). A
+  // choice changes at once while the data stays that of the last good fetch,
+  // so the page names the data's place, never a choice whose data it does not
+  // show. The place is kept under DataPlace%02d (DataPlace) of the page's
+  // section with the tab's LastUpdate%02d (LastUpdate) stamp of that moment:
+  // a fetch since then, by whichever program, was for the stored choice.
+  //  - DataPlace: the names, or `choice` when nothing is kept for the stamp
+  //    the file holds now.
+  //  - KeepDataPlace: before the stored choice changes while the tab holds
+  //    data; `choice` is the choice that is left.
+  //  - ForgetDataPlace: after the page's own good fetch of the choice.
+  std::vector<CString> DataPlace(const char* section, int tab, const std::vector<CString>& choice) const;
+  void KeepDataPlace(const char* section, int tab, const std::vector<CString>& choice);
+  void ForgetDataPlace(const char* section, int tab);
+
+  // Holds the program folder's cache lock shared while the page reads one
+  // set of its cache files (a fetch commits its files as one set under that
+  // lock), so the page shows one run's files, never files of two runs. Error
+  // boxes raised meanwhile open once it is let go: a box waiting for a click
+  // must not hold back KVtimer's commits. Scopes of one page may nest.
+  class CacheRead {
+   public:
+    explicit CacheRead(CCategoryPageDlg& page);
+    ~CacheRead();
+    CacheRead(const CacheRead&) = delete;
+    CacheRead& operator=(const CacheRead&) = delete;
+
+   private:
+    CCategoryPageDlg& m_page;
+  };
 
   CSystemConf m_SystemConf;
 
  private:
+  // A key of the settings file as it is now.
+  CString ReadKey(const char* section, const CString& key) const;
+  // The tab's last-fetch stamp as a kept place records it.
+  CString StampOfPlace(const char* section, int tab) const;
+
   struct WidthList {
     CListCtrl* list;
     CString keyFormat;
@@ -115,6 +166,9 @@ class CCategoryPageDlg : public CDialog {
   UINT m_nProgressMessage = 0;
   int m_nStep = 0;
   int m_nStepCount = 0;
+  int m_nCacheReads = 0;
+  std::optional<kv::FolderLock> m_cacheLock;
+  std::vector<CString> m_deferredErrors;
   CString m_strWidthSection;
   std::vector<WidthList> m_widthLists;
 };

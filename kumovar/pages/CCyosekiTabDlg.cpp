@@ -115,6 +115,7 @@ int CCyosekiTabDlg::DatumMode() const { return CSystemConf::CheckedIndex(m_Syste
 void CCyosekiTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CCyosekiTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadCyosekiTab();
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(m_SystemConf.m_CyosekiTab.LastUpdate);
@@ -174,9 +175,22 @@ void CCyosekiTabDlg::OnCustomdrawList(NMHDR* pNMHDR, LRESULT* pResult) { CCyosek
 
 // ---- commands ------------------------------------------------------------------------------
 
+CString CCyosekiTabDlg::StoredPort() const {
+  const int index = m_SystemConf.m_CyosekiTab.ComboIndex;
+  return index >= 0 && index < CCyosekiPorts::Count() ? CString(CCyosekiPorts::Text(index)) : CString();
+}
+
+CString CCyosekiTabDlg::DataPort() const {
+  return DataPlace(kSection, -1, {StoredPort()})[0];
+}
+
 void CCyosekiTabDlg::OnGetLatest() {
   const int index = m_pPortCombo ? m_pPortCombo->GetCurSel() : -1;
   const int code = (m_pPortCombo && index >= 0) ? (int)m_pPortCombo->GetItemData(index) : -1;
+  // The port is stored for the fetch; until a fetch of it succeeds, the
+  // table is the last good one's, of the port kept here.
+  if (kv::PathExists(m_SystemConf.GetModuleDir() + kCacheName))
+    KeepDataPlace(kSection, -1, {StoredPort()});
   CString value;
   m_SystemConf.m_CyosekiTab.ComboIndex = index;
   value.Format("%d", index);
@@ -184,7 +198,11 @@ void CCyosekiTabDlg::OnGetLatest() {
   value.Format("%d", code);
   m_SystemConf.m_CyosekiTab.ComboValue = value;
   m_SystemConf.WriteIni(kSection, "ComboValue", value);
-  RunFetch([this](CCommProc& proc) { return proc.GetCyoseki(m_hWnd); });
+  RunFetch([this](CCommProc& proc) {
+    const BOOL ok = proc.GetCyoseki(m_hWnd);
+    if (ok) ForgetDataPlace(kSection, -1);
+    return ok;
+  });
 }
 
 void CCyosekiTabDlg::OnSelchangeDatumMode() {
@@ -214,12 +232,13 @@ void CCyosekiTabDlg::OnCsv() {
   });
 }
 
+// The mail holds the table of the cache, so its title names that table's
+// port, whichever port the list shows now.
 void CCyosekiTabDlg::OnMail() {
-  CString port;
-  if (m_pPortCombo && m_pPortCombo->GetCurSel() >= 0) m_pPortCombo->GetLBText(m_pPortCombo->GetCurSel(), port);
+  m_SystemConf.LoadCyosekiTab();
   CMailSendDlg dlg;
   dlg.m_nCategory = 5;
-  dlg.m_strTitle.Format("%s の予報\n", port.GetString());
+  dlg.m_strTitle.Format("%s の予報\n", DataPort().GetString());
   dlg.DoModal();
 }
 

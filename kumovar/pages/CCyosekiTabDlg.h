@@ -47,6 +47,10 @@ class CCyosekiTabDlg : public CCategoryPageDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The port stored for the fetch (ComboIndex), by its name.
+  CString StoredPort() const;
+  // The port whose table the cache holds.
+  CString DataPort() const;
   void BuildColumns();
   void BuildMoonImages();
   // The datum mode in force: ComboIndex2 checked into 0 and 1.

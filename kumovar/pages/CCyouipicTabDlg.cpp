@@ -47,9 +47,16 @@ void CCyouipicTabDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CCyouipicTabDlg::OnInitDialog() {
   CCategoryPageDlg::OnInitDialog();
   m_SystemConf.LoadCyouipicTab();
-  const CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
+  CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
   for (int tab = 0; tab < t.GetTabCount(); ++tab) SetTabLabel(tab, FALSE);
-  m_TabCtrl.SetCurSel(t.GetSelectedTabIndex());
+  // The operation fetches the tab SelectedTabIndex: it is one of the tabs
+  // shown, so that what is fetched is what is shown.
+  const int selected = CheckedTab(t.GetSelectedTabIndex());
+  if (selected != t.SelectedTabIndex) {
+    t.SelectedTabIndex = selected;
+    m_SystemConf.WriteIni(kSection, "SelectedTabIndex", FormatString("%d", selected));
+  }
+  m_TabCtrl.SetCurSel(selected);
   LoadPointList();
   m_nView = kViewToday;
   OnToday();
@@ -77,15 +84,24 @@ void CCyouipicTabDlg::LoadPointList() {
 
 void CCyouipicTabDlg::SetTabLabel(int tab, BOOL replace) {
   if (tab < 0 || tab >= CSystemConf::kTabRecords) return;
-  CString name = m_SystemConf.m_CyouipicTab.Combo1Value[tab];
+  const CString name = TabLabel(tab);
   if (!replace) {
     m_TabCtrl.InsertItem(tab, name);
     return;
   }
-  TCITEM item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<char*>(name.GetString());
-  m_TabCtrl.SetItem(tab, &item);
+  SetTabText(tab, name);
+}
+
+BOOL CCyouipicTabDlg::HasData(int tab) const {
+  for (int view = 0; view < kViews; ++view)
+    if (kv::PathExists(PicturePath(tab, view))) return TRUE;
+  return FALSE;
+}
+
+// The point whose graphs the tab shows; its chosen point while it has none.
+CString CCyouipicTabDlg::TabLabel(int tab) {
+  const CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
+  return HasData(tab) ? DataPlace(kSection, tab, {t.Combo1Value[tab]})[0] : t.Combo1Value[tab];
 }
 
 CString CCyouipicTabDlg::PicturePath(int tab, int view) const {
@@ -99,9 +115,10 @@ CString CCyouipicTabDlg::PicturePath(int tab, int view) const {
 void CCyouipicTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CCyouipicTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadCyouipicTab();
   const CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
-  const int tab = t.GetSelectedTabIndex();
+  const int tab = CheckedTab(t.GetSelectedTabIndex());
   SetTabLabel(tab, TRUE);
   m_PointCombo.SetCurSel(t.Combo1Index[tab]);
   SetDlgItemText(IDC_DATE_LABEL, "");
@@ -129,7 +146,7 @@ void CCyouipicTabDlg::ShowView(int view) {
 
 void CCyouipicTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
   CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
-  t.SelectedTabIndex = CSystemConf::CheckedIndex(m_TabCtrl.GetCurSel(), t.GetTabCount());
+  t.SelectedTabIndex = CheckedTab(m_TabCtrl.GetCurSel());
   CString value;
   value.Format("%d", t.SelectedTabIndex);
   m_SystemConf.WriteIni(kSection, "SelectedTabIndex", value);
@@ -142,8 +159,11 @@ void CCyouipicTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
 void CCyouipicTabDlg::OnGetLatest() {
   CWaitCursor wait;
   CSystemConf::CyouipicTab& t = m_SystemConf.m_CyouipicTab;
-  const int tab = t.GetSelectedTabIndex();
+  const int tab = CheckedTab(t.GetSelectedTabIndex());
   const int index = m_PointCombo.GetCurSel();
+  // The chosen point is stored for the fetch; until a fetch of it succeeds,
+  // the tab goes on naming the point whose graphs it shows.
+  if (HasData(tab)) KeepDataPlace(kSection, tab, {t.Combo1Value[tab]});
   CString name, value;
   if (index >= 0) m_PointCombo.GetLBText(index, name);
   t.Combo1Index[tab] = index;
@@ -159,6 +179,7 @@ void CCyouipicTabDlg::OnGetLatest() {
   const BOOL ok = proc.GetCyouipic(m_hWnd);
   SetDlgItemText(IDC_GET_LATEST, "最新状況 取得");
   if (ok) {
+    ForgetDataPlace(kSection, tab);
     ShowFromCache();
   } else {
     // This page leaves its date label empty after a failure.

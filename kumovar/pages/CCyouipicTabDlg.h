@@ -35,8 +35,9 @@ class CCyouipicTabDlg : public CCategoryPageDlg {
   // Fills the point list from CyouipicCmb1.cache (the points' names); a
   // missing or unreadable file leaves it empty.
   void LoadPointList();
-  // Puts the tab's point name (Combo1Value) as the label of inner tab
-  // `tab`: a new tab, or the existing one's text when `replace`.
+  // Puts the tab's label on inner tab `tab` (a new tab, or the existing
+  // one's text when `replace`): the point whose graphs the tab shows, or
+  // its chosen point (Combo1Value) while it has none.
   void SetTabLabel(int tab, BOOL replace);
 
   int GetView() const { return m_nView; }
@@ -57,6 +58,9 @@ class CCyouipicTabDlg : public CCategoryPageDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Whether the tab has a graph of any view.
+  BOOL HasData(int tab) const;
+  CString TabLabel(int tab);
   // Gives view `view` the pushed look, the others their plain one, and
   // shows its picture.
   void ShowView(int view);

@@ -26,6 +26,7 @@ BOOL CJpegTabDlg::OnInitDialog() {
 }
 
 void CJpegTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadJpegTab();
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(m_SystemConf.m_JpegTab.LastUpdate);

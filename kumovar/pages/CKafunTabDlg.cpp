@@ -67,6 +67,7 @@ void CKafunTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
 void CKafunTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CKafunTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadKafunTab();
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(m_SystemConf.m_KafunTab.LastUpdate[m_nRegion]);

@@ -112,6 +112,7 @@ BOOL CPinpointTabDlg::OnInitDialog() {
 
   m_nTabIndex = 0;
   SelectStoredChoice();
+  for (int tab = 1; tab < t.GetTabCount(); ++tab) SetTabText(tab, TabLabel(tab));
   BuildColumns();
   BuildImageList();
   ShowFromCache();
@@ -176,6 +177,42 @@ void CPinpointTabDlg::SelectStoredChoice() {
   if (m_pCityCombo) m_pCityCombo->SetCurSel(t.Combo3Index[tab]);
 }
 
+std::vector<CString> CPinpointTabDlg::StoredPlace() {
+  const CSystemConf::PinpointTab& t = m_SystemConf.m_PinpointTab;
+  const int tab = CheckedTab(m_nTabIndex);
+  // The fetch takes the place by the three positions; the combos hold the
+  // lists they index (a handler keeps the place before it refills one).
+  auto item = [](CComboBox* combo, int index, const CString& otherwise) {
+    CString text = otherwise;
+    if (combo && index >= 0 && index < combo->GetCount()) combo->GetLBText(index, text);
+    return text;
+  };
+  return {item(m_pPrefCombo, t.Combo1Index[tab], CString()), item(m_pAreaCombo, t.Combo2Index[tab], CString()),
+          item(m_pCityCombo, t.Combo3Index[tab], t.Combo3Value[tab])};
+}
+
+BOOL CPinpointTabDlg::HasData(int tab) const {
+  const CString dir = m_SystemConf.GetModuleDir();
+  return kv::PathExists(dir + CacheName(1, tab)) && kv::PathExists(dir + CacheName(2, tab));
+}
+
+std::vector<CString> CPinpointTabDlg::DataPlaceOf(int tab) {
+  const CSystemConf::PinpointTab& t = m_SystemConf.m_PinpointTab;
+  // The combos hold the current tab's lists; another tab is named by its city.
+  const std::vector<CString> choice =
+      tab == CheckedTab(m_nTabIndex) ? StoredPlace() : std::vector<CString>{CString(), CString(), t.Combo3Value[tab]};
+  return DataPlace(kSection, tab, choice);
+}
+
+CString CPinpointTabDlg::TabLabel(int tab) {
+  return HasData(tab) ? DataPlaceOf(tab)[2] : m_SystemConf.m_PinpointTab.Combo3Value[tab];
+}
+
+void CPinpointTabDlg::KeepPlaceOfData() {
+  const int tab = CheckedTab(m_nTabIndex);
+  if (HasData(tab)) KeepDataPlace(kSection, tab, StoredPlace());
+}
+
 void CPinpointTabDlg::BuildColumns() {
   CSystemConf::PinpointTab& t = m_SystemConf.m_PinpointTab;
   for (int c = 0; c < kHourlyColumns; ++c)
@@ -212,9 +249,11 @@ int CPinpointTabDlg::IconOfWeather(const CString& text) {
 // ---- the display ------------------------------------------------------------------------
 
 void CPinpointTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadPinpointTab();
   const CSystemConf::PinpointTab& t = m_SystemConf.m_PinpointTab;
-  const int tab = CSystemConf::CheckedIndex(m_nTabIndex, t.GetTabCount());
+  const int tab = CheckedTab(m_nTabIndex);
+  SetTabText(tab, TabLabel(tab));
   SetDlgItemText(IDC_ANNOUNCE_LABEL,
                  t.AnnounceDatetime[tab].IsEmpty() ? CString() : FormatString("[ %s ] 発表", t.AnnounceDatetime[tab].GetString()));
   SetDlgItemText(IDC_DATE_LABEL, "");
@@ -269,7 +308,7 @@ void CPinpointTabDlg::OnCustomdrawList(NMHDR* pNMHDR, LRESULT* pResult) { CCyose
 void CPinpointTabDlg::StoreChoice(int n) {
   CComboBox* combo = n == 1 ? m_pPrefCombo : n == 2 ? m_pAreaCombo : m_pCityCombo;
   CSystemConf::PinpointTab& t = m_SystemConf.m_PinpointTab;
-  const int tab = m_nTabIndex;
+  const int tab = CheckedTab(m_nTabIndex);
   const int sel = combo ? combo->GetCurSel() : -1;
   // The prefecture and area are kept by their index, the city by its name.
   const CString value = n == 3 ? SelectedText(combo) : SelectedData(combo);
@@ -285,14 +324,14 @@ void CPinpointTabDlg::StoreChoice(int n) {
 }
 
 void CPinpointTabDlg::RelabelTab() {
-  CString name = m_SystemConf.m_PinpointTab.Combo3Value[m_nTabIndex];
-  TCITEM item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<char*>(name.GetString());
-  m_TabCtrl.SetItem(m_nTabIndex, &item);
+  const int tab = CheckedTab(m_nTabIndex);
+  SetTabText(tab, TabLabel(tab));
 }
 
+// A new choice is the tab's city for the next fetch; until a fetch of it
+// succeeds, the tab goes on naming the city whose forecast it shows.
 void CPinpointTabDlg::OnSelchangePref() {
+  KeepPlaceOfData();
   LoadAreaCombo();
   if (m_pAreaCombo) m_pAreaCombo->SetCurSel(0);
   LoadCityCombo();
@@ -302,6 +341,7 @@ void CPinpointTabDlg::OnSelchangePref() {
 }
 
 void CPinpointTabDlg::OnSelchangeArea() {
+  KeepPlaceOfData();
   LoadCityCombo();
   if (m_pCityCombo) m_pCityCombo->SetCurSel(0);
   StoreChoice(2);
@@ -310,12 +350,13 @@ void CPinpointTabDlg::OnSelchangeArea() {
 }
 
 void CPinpointTabDlg::OnSelchangeCity() {
+  KeepPlaceOfData();
   StoreChoice(3);
   RelabelTab();
 }
 
 void CPinpointTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
-  m_nTabIndex = CSystemConf::CheckedIndex(m_TabCtrl.GetCurSel(), m_SystemConf.m_PinpointTab.GetTabCount());
+  m_nTabIndex = CheckedTab(m_TabCtrl.GetCurSel());
   SelectStoredChoice();
   ShowFromCache();
   *pResult = 0;
@@ -324,12 +365,14 @@ void CPinpointTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
 // ---- fetching -------------------------------------------------------------------------------
 
 void CPinpointTabDlg::OnGetLatest() {
-  const int tab = m_nTabIndex;
+  const int tab = CheckedTab(m_nTabIndex);
   m_strFetchArea = m_SystemConf.m_PinpointTab.Combo3Value[tab];
   SetDlgItemText(IDC_GET_ALL, kBusyText);
   RunFetch([this, tab](CCommProc& proc) {
     proc.m_nTabIndex = tab;
     BOOL ok = proc.GetPinpoint(m_hWnd);
+    // The tab now holds the data of its choice.
+    if (ok) ForgetDataPlace(kSection, tab);
     // Back before the page is rebuilt or the error box comes.
     SetDlgItemText(IDC_GET_ALL, kGetAllText);
     return ok;
@@ -337,17 +380,24 @@ void CPinpointTabDlg::OnGetLatest() {
 }
 
 void CPinpointTabDlg::OnGetAll() {
-  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, m_SystemConf.m_PinpointTab.GetTabCount(), [this](CCommProc& proc, int tab) {
+  const int current = CheckedTab(m_nTabIndex);
+  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, BuiltTabCount(), [this, current](CCommProc& proc, int tab) {
     proc.m_nTabIndex = tab;
     m_strFetchArea = m_SystemConf.m_PinpointTab.Combo3Value[tab];
-    return proc.GetPinpoint(m_hWnd);
+    const BOOL ok = proc.GetPinpoint(m_hWnd);
+    if (ok) {
+      ForgetDataPlace(kSection, tab);
+      // The shown tab is relabelled when its lists are rebuilt.
+      if (tab != current) SetTabText(tab, TabLabel(tab));
+    }
+    return ok;
   });
 }
 
 // ---- export and mail ----------------------------------------------------------------------------
 
 void CPinpointTabDlg::OnCsv() {
-  const int tab = CSystemConf::CheckedIndex(m_nTabIndex, m_SystemConf.m_PinpointTab.GetTabCount());
+  const int tab = CheckedTab(m_nTabIndex);
   const CString dir = m_SystemConf.GetModuleDir();
   // Both caches are read whole first, so a missing or unreadable cache
   // leaves the previous CSV file as it was.
@@ -359,7 +409,9 @@ void CPinpointTabDlg::OnCsv() {
     ShowFileError(e);
     return;
   }
-  const CString places = SelectedText(m_pPrefCombo) + "," + SelectedText(m_pAreaCombo) + "," + SelectedText(m_pCityCombo) + "\n";
+  // The first line names the place whose forecast the caches hold.
+  const std::vector<CString> place = DataPlaceOf(tab);
+  const CString places = place[0] + "," + place[1] + "," + place[2] + "\n";
   HandOverCsv(kCsvName, [&](CStdioFile& file) {
     file.WriteString(places);
     file.WriteString("日付,時間,天気,気温 (度),湿度 (％),降水量 (mm/h),風向,風速 (m/s)\n");
@@ -369,11 +421,11 @@ void CPinpointTabDlg::OnCsv() {
   });
 }
 
+// The mail holds the tab's caches, so its title names their place.
 void CPinpointTabDlg::OnMail() {
-  HandOverMail(2,
-               FormatString("%s %s %s の予報\n", SelectedText(m_pPrefCombo).GetString(), SelectedText(m_pAreaCombo).GetString(),
-                            SelectedText(m_pCityCombo).GetString()),
-               m_nTabIndex);
+  const int tab = CheckedTab(m_nTabIndex);
+  const std::vector<CString> place = DataPlaceOf(tab);
+  HandOverMail(2, FormatString("%s %s %s の予報\n", place[0].GetString(), place[1].GetString(), place[2].GetString()), tab);
 }
 
 // ---- layout ---------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // (upper list, striped rows) and the weekly forecast (lower list) from the
 // tab's caches Pinpoint1/2.NN.cache, a weather icon heading every row.
 #pragma once
+#include <vector>
+
 #include "CBitmap.h"
 #include "CButton.h"
 #include "CCategoryPageDlg.h"
@@ -81,6 +83,15 @@ class CPinpointTabDlg : public CCategoryPageDlg {
   // Stores and writes a combo's "ComboNIndex%02d" / "ComboNValue%02d" keys
   // of the current tab (n = 1 to 3).
   void StoreChoice(int n);
+  // The current tab's stored choice by its names: prefecture, area, city.
+  std::vector<CString> StoredPlace();
+  BOOL HasData(int tab) const;
+  // The names of the place whose forecast the tab's caches hold.
+  std::vector<CString> DataPlaceOf(int tab);
+  // The tab's label: the city of its data, or of its choice while it has none.
+  CString TabLabel(int tab);
+  // Before the current tab's choice changes: keeps the place of its data.
+  void KeepPlaceOfData();
   void RelabelTab();
   void BuildColumns();
   void BuildImageList();

@@ -81,6 +81,7 @@ BOOL CShisuTabDlg::OnInitDialog() {
   m_nTabIndex = 0;
   m_strFetchArea = t.Combo2Value[0];
   SelectCombosOfTab(0);
+  for (int tab = 1; tab < t.GetTabCount(); ++tab) SetTabText(tab, TabLabel(tab));
 
   m_List.DeleteAllItems();
   BuildColumns();
@@ -167,19 +168,48 @@ CString CShisuTabDlg::ComboText(CComboBox* combo) const {
   return text;
 }
 
-void CShisuTabDlg::RetitleTab(const CString& name) {
-  TCITEM item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<char*>(name.GetString());
-  m_TabCtrl.SetItem(m_nTabIndex, &item);
+std::vector<CString> CShisuTabDlg::StoredPlace() {
+  const CSystemConf::ShisuTab& t = m_SystemConf.m_ShisuTab;
+  const int tab = CheckedTab(m_nTabIndex);
+  CString pref;
+  if (m_pPrefCombo && t.Combo1Index[tab] >= 0 && t.Combo1Index[tab] < m_pPrefCombo->GetCount())
+    m_pPrefCombo->GetLBText(t.Combo1Index[tab], pref);
+  return {pref, t.Combo2Value[tab]};
 }
 
+BOOL CShisuTabDlg::HasData(int tab) const { return kv::PathExists(m_SystemConf.GetModuleDir() + CacheName(tab)); }
+
+std::vector<CString> CShisuTabDlg::DataPlaceOf(int tab) {
+  const CSystemConf::ShisuTab& t = m_SystemConf.m_ShisuTab;
+  // The combos hold the current tab's lists; another tab is named by its area.
+  const std::vector<CString> choice =
+      tab == CheckedTab(m_nTabIndex) ? StoredPlace() : std::vector<CString>{CString(), t.Combo2Value[tab]};
+  return DataPlace(kSection, tab, choice);
+}
+
+CString CShisuTabDlg::TabLabel(int tab) {
+  return HasData(tab) ? DataPlaceOf(tab)[1] : m_SystemConf.m_ShisuTab.Combo2Value[tab];
+}
+
+void CShisuTabDlg::KeepPlaceOfData() {
+  const int tab = CheckedTab(m_nTabIndex);
+  if (HasData(tab)) KeepDataPlace(kSection, tab, StoredPlace());
+}
+
+void CShisuTabDlg::RetitleTab() {
+  const int tab = CheckedTab(m_nTabIndex);
+  SetTabText(tab, TabLabel(tab));
+}
+
+// A new choice is the tab's area for the next fetch; until a fetch of it
+// succeeds, the tab goes on naming the area whose forecast it shows.
 void CShisuTabDlg::OnSelchangePref() {
   if (!m_pPrefCombo) return;
+  KeepPlaceOfData();
   LoadAreaCombo();
   if (m_pAreaCombo) m_pAreaCombo->SetCurSel(0);
   CSystemConf::ShisuTab& t = m_SystemConf.m_ShisuTab;
-  const int tab = m_nTabIndex;
+  const int tab = CheckedTab(m_nTabIndex);
   const int pref = m_pPrefCombo->GetCurSel();
   CString value;
   t.Combo1Index[tab] = pref;
@@ -192,13 +222,14 @@ void CShisuTabDlg::OnSelchangePref() {
   m_SystemConf.WriteIni(kSection, Nn("Combo2Index", tab), "0");
   t.Combo2Value[tab] = ComboText(m_pAreaCombo);
   m_SystemConf.WriteIni(kSection, Nn("Combo2Value", tab), t.Combo2Value[tab]);
-  RetitleTab(t.Combo2Value[tab]);
+  RetitleTab();
 }
 
 void CShisuTabDlg::OnSelchangeArea() {
   if (!m_pAreaCombo) return;
+  KeepPlaceOfData();
   CSystemConf::ShisuTab& t = m_SystemConf.m_ShisuTab;
-  const int tab = m_nTabIndex;
+  const int tab = CheckedTab(m_nTabIndex);
   const int area = m_pAreaCombo->GetCurSel();
   CString value;
   t.Combo2Index[tab] = area;
@@ -206,11 +237,11 @@ void CShisuTabDlg::OnSelchangeArea() {
   m_SystemConf.WriteIni(kSection, Nn("Combo2Index", tab), value);
   t.Combo2Value[tab] = ComboText(m_pAreaCombo);
   m_SystemConf.WriteIni(kSection, Nn("Combo2Value", tab), t.Combo2Value[tab]);
-  RetitleTab(t.Combo2Value[tab]);
+  RetitleTab();
 }
 
 void CShisuTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
-  m_nTabIndex = CSystemConf::CheckedIndex(m_TabCtrl.GetCurSel(), m_SystemConf.m_ShisuTab.GetTabCount());
+  m_nTabIndex = CheckedTab(m_TabCtrl.GetCurSel());
   SelectCombosOfTab(m_nTabIndex);
   m_strFetchArea = m_SystemConf.m_ShisuTab.Combo2Value[m_nTabIndex];
   ShowFromCache();
@@ -235,9 +266,11 @@ int CShisuTabDlg::IconOfDrying(const CString& value) {
 void CShisuTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CShisuTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadShisuTab();
   const CSystemConf::ShisuTab& t = m_SystemConf.m_ShisuTab;
-  const int tab = CSystemConf::CheckedIndex(m_nTabIndex, t.GetTabCount());
+  const int tab = CheckedTab(m_nTabIndex);
+  SetTabText(tab, TabLabel(tab));
   SetDlgItemText(IDC_ANNOUNCE_LABEL,
                  t.AnnounceDatetime[tab].IsEmpty() ? CString() : FormatString("[ %s ] 発表", t.AnnounceDatetime[tab].GetString()));
   SetDlgItemText(IDC_DATE_LABEL, "");
@@ -307,22 +340,32 @@ void CShisuTabDlg::OnCustomdrawList(NMHDR* pNMHDR, LRESULT* pResult) { CCyosekiS
 void CShisuTabDlg::OnGetLatest() {
   // The area label shows the area the tab holds now, also after a change of
   // the combos since the tab was chosen.
-  m_strFetchArea = m_SystemConf.m_ShisuTab.Combo2Value[m_nTabIndex];
-  RunFetch([this](CCommProc& proc) {
+  const int tab = CheckedTab(m_nTabIndex);
+  m_strFetchArea = m_SystemConf.m_ShisuTab.Combo2Value[tab];
+  RunFetch([this, tab](CCommProc& proc) {
     SetDlgItemText(IDC_GET_ALL, kBusyText);
     UpdateWindow();
-    proc.m_nTabIndex = m_nTabIndex;
+    proc.m_nTabIndex = tab;
     const BOOL ok = proc.GetShisu(m_hWnd);
+    // The tab now holds the data of its choice.
+    if (ok) ForgetDataPlace(kSection, tab);
     SetDlgItemText(IDC_GET_ALL, kGetAllText);
     return ok;
   });
 }
 
 void CShisuTabDlg::OnGetAll() {
-  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, m_SystemConf.m_ShisuTab.GetTabCount(), [this](CCommProc& proc, int tab) {
+  const int current = CheckedTab(m_nTabIndex);
+  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, BuiltTabCount(), [this, current](CCommProc& proc, int tab) {
     proc.m_nTabIndex = tab;
     m_strFetchArea = m_SystemConf.m_ShisuTab.Combo2Value[tab];
-    return proc.GetShisu(m_hWnd);
+    const BOOL ok = proc.GetShisu(m_hWnd);
+    if (ok) {
+      ForgetDataPlace(kSection, tab);
+      // The shown tab is relabelled when its list is rebuilt.
+      if (tab != current) SetTabText(tab, TabLabel(tab));
+    }
+    return ok;
   });
 }
 
@@ -342,19 +385,22 @@ BOOL CShisuTabDlg::FormatProgress(WPARAM code, LPARAM value, CString& text) {
 // ---- export -----------------------------------------------------------------------------------
 
 void CShisuTabDlg::OnCsv() {
+  const int tab = CheckedTab(m_nTabIndex);
   // The cache is read whole first, so a cache that cannot be read leaves
   // the previous CSV file as it was.
   std::vector<CString> lines;
   try {
-    CStdioFile cache(m_SystemConf.GetModuleDir() + CacheName(m_nTabIndex), CFile::modeRead | CFile::typeText);
+    CStdioFile cache(m_SystemConf.GetModuleDir() + CacheName(tab), CFile::modeRead | CFile::typeText);
     CString line;
     while (cache.ReadString(line)) lines.push_back(line);
   } catch (CFileException& e) {
     ShowFileError(e);
     return;
   }
-  const CString pref = ComboText(m_pPrefCombo);
-  const CString area = ComboText(m_pAreaCombo);
+  // The header names the area whose forecast the cache holds.
+  const std::vector<CString> place = DataPlaceOf(tab);
+  const CString& pref = place[0];
+  const CString& area = place[1];
   HandOverCsv(kCsvName, [&](CStdioFile& file) {
     file.WriteString(pref + ",");
     file.WriteString(area + "\n");
@@ -363,10 +409,12 @@ void CShisuTabDlg::OnCsv() {
   });
 }
 
+// The mail holds the tab's cache, so its title names the cache's area.
 void CShisuTabDlg::OnMail() {
-  const CString title = FormatString("%s ", ComboText(m_pPrefCombo).GetString()) +
-                        FormatString("%s の予報\n", ComboText(m_pAreaCombo).GetString());
-  HandOverMail(8, title, m_nTabIndex);
+  const int tab = CheckedTab(m_nTabIndex);
+  const std::vector<CString> place = DataPlaceOf(tab);
+  const CString title = FormatString("%s ", place[0].GetString()) + FormatString("%s の予報\n", place[1].GetString());
+  HandOverMail(8, title, tab);
 }
 
 // ---- layout ---------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // fetches one tab or all of them, writes the forecast as Shisu.csv through
 // the CSV output dialog, and mails it.
 #pragma once
+#include <vector>
+
 #include "CBitmap.h"
 #include "CButton.h"
 #include "CCategoryPageDlg.h"
@@ -69,8 +71,17 @@ class CShisuTabDlg : public CCategoryPageDlg {
   void BuildImageList();
   // Selects the stored prefecture and area of a tab in the combos.
   void SelectCombosOfTab(int tab);
-  // Gives the current inner tab the title `name`.
-  void RetitleTab(const CString& name);
+  // The current tab's stored choice by its names: prefecture, area.
+  std::vector<CString> StoredPlace();
+  BOOL HasData(int tab) const;
+  // The names of the place whose forecast the tab's cache holds.
+  std::vector<CString> DataPlaceOf(int tab);
+  // The tab's label: the area of its data, or of its choice while it has none.
+  CString TabLabel(int tab);
+  // Before the current tab's choice changes: keeps the place of its data.
+  void KeepPlaceOfData();
+  // Gives the current inner tab its label.
+  void RetitleTab();
   // One cache line as a row; FALSE when the line ran out of fields (its
   // row number is then used again by the next line).
   BOOL AddDay(const CString& line, int number);

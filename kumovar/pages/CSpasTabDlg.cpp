@@ -40,6 +40,7 @@ void CSpasTabDlg::LoadMapList() {
 }
 
 void CSpasTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadSpasTab();
   LoadMapList();
   SetDlgItemText(IDC_DATE_LABEL, "");

@@ -31,6 +31,7 @@ BOOL CTyphoonTabDlg::OnInitDialog() {
   CCategoryPageDlg::OnInitDialog();
   m_pGetButton = static_cast<CButton*>(GetDlgItem(IDC_GET_LATEST));
   m_pMailButton = &m_MailButton;
+  CacheRead read(*this);  // the list and the entry it shows
   if (LoadTyphoonList()) ShowFromCache();
   return TRUE;
 }
@@ -72,6 +73,7 @@ BOOL CTyphoonTabDlg::LoadTyphoonList() {
 void CTyphoonTabDlg::ShowFromCache() { ShowEntry(); }
 
 BOOL CTyphoonTabDlg::ShowEntry() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadTyphoonTab();
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(m_SystemConf.m_TyphoonTab.LastUpdate);
@@ -118,6 +120,7 @@ void CTyphoonTabDlg::OnGetLatest() {
   BOOL ok = proc.GetTyphoon(m_hWnd);
   SetDlgItemText(IDC_GET_LATEST, "最新状況 取得");
   if (ok) {
+    CacheRead read(*this);  // the list and the entry it shows
     if (LoadTyphoonList()) ShowFromCache();
   } else {
     SetDlgItemText(IDC_DATE_LABEL, "データ取得日時");

@@ -19,6 +19,8 @@ CString Nn(const char* stem, int tab) {
   return key;
 }
 
+CString PagePath(const CString& dir, int tab) { return dir + FormatString("Warning1.%02d.cache.html", tab); }
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWarningTabDlg, CCategoryPageDlg)
@@ -47,7 +49,7 @@ BOOL CWarningTabDlg::OnInitDialog() {
   m_pAreaCombo = static_cast<CComboBox*>(GetDlgItem(IDC_AREA));
   m_SystemConf.LoadWarningTab();
   const CSystemConf::WarningTab& t = m_SystemConf.m_WarningTab;
-  for (int tab = 0; tab < t.GetTabCount(); ++tab) m_TabCtrl.InsertItem(tab, t.Combo1Value[tab]);
+  for (int tab = 0; tab < t.GetTabCount(); ++tab) m_TabCtrl.InsertItem(tab, TabLabel(tab));
   m_nTabIndex = 0;
   m_strFetchArea = t.Combo1Value[0];
   LoadAreaCombo();
@@ -79,11 +81,21 @@ void CWarningTabDlg::LoadAreaCombo() {
 
 // ---- choices ------------------------------------------------------------------------------
 
+BOOL CWarningTabDlg::HasData(int tab) const { return kv::PathExists(PagePath(m_SystemConf.GetModuleDir(), tab)); }
+
+CString CWarningTabDlg::TabLabel(int tab) {
+  const CSystemConf::WarningTab& t = m_SystemConf.m_WarningTab;
+  return HasData(tab) ? DataPlace(kSection, tab, {t.Combo1Value[tab]})[0] : t.Combo1Value[tab];
+}
+
+// A new area is the tab's choice for the next fetch; until a fetch of it
+// succeeds, the tab goes on naming the area whose page it shows.
 void CWarningTabDlg::OnSelchangeArea() {
   if (!m_pAreaCombo) return;
   CSystemConf::WarningTab& t = m_SystemConf.m_WarningTab;
-  const int tab = m_nTabIndex;
+  const int tab = CheckedTab(m_nTabIndex);
   const int index = m_pAreaCombo->GetCurSel();
+  if (HasData(tab)) KeepDataPlace(kSection, tab, {t.Combo1Value[tab]});
   CString text, value;
   if (index >= 0) m_pAreaCombo->GetLBText(index, text);
   t.Combo1Index[tab] = index;
@@ -91,14 +103,11 @@ void CWarningTabDlg::OnSelchangeArea() {
   value.Format("%d", index);
   m_SystemConf.WriteIni(kSection, Nn("Combo1Index", tab), value);
   m_SystemConf.WriteIni(kSection, Nn("Combo1Value", tab), text);
-  TCITEM item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<char*>(text.GetString());
-  m_TabCtrl.SetItem(tab, &item);
+  SetTabText(tab, TabLabel(tab));
 }
 
 void CWarningTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
-  m_nTabIndex = CSystemConf::CheckedIndex(m_TabCtrl.GetCurSel(), m_SystemConf.m_WarningTab.GetTabCount());
+  m_nTabIndex = CheckedTab(m_TabCtrl.GetCurSel());
   if (m_pAreaCombo) m_pAreaCombo->SetCurSel(m_SystemConf.m_WarningTab.Combo1Index[m_nTabIndex]);
   m_strFetchArea = m_SystemConf.m_WarningTab.Combo1Value[m_nTabIndex];
   ShowFromCache();
@@ -110,13 +119,14 @@ void CWarningTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
 void CWarningTabDlg::ShowFromCache() { RebuildFromCache(); }
 
 BOOL CWarningTabDlg::RebuildFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadWarningTab();
   const CSystemConf::WarningTab& t = m_SystemConf.m_WarningTab;
-  const int tab = CSystemConf::CheckedIndex(m_nTabIndex, t.GetTabCount());
+  const int tab = CheckedTab(m_nTabIndex);
+  SetTabText(tab, TabLabel(tab));
   SetDlgItemText(IDC_DATE_LABEL, "");
   ShowLastUpdate(t.LastUpdate[tab]);
-  CString path;
-  path.Format("%sWarning1.%02d.cache.html", m_SystemConf.GetModuleDir().GetString(), tab);
+  const CString path = PagePath(m_SystemConf.GetModuleDir(), tab);
   if (!kv::PathExists(path)) {
     m_Browser.Navigate("");
     return FALSE;
@@ -128,18 +138,22 @@ BOOL CWarningTabDlg::RebuildFromCache() {
 // ---- fetching -------------------------------------------------------------------------------
 
 void CWarningTabDlg::OnGetLatest() {
-  RunFetch([this](CCommProc& proc) {
+  const int tab = CheckedTab(m_nTabIndex);
+  RunFetch([this, tab](CCommProc& proc) {
     SetDlgItemText(IDC_GET_ALL, kBusyText);
     m_GetAllButton.UpdateWindow();
-    proc.m_nTabIndex = m_nTabIndex;
+    proc.m_nTabIndex = tab;
     const BOOL ok = proc.GetWarning(m_hWnd);
+    // The tab now holds the page of its choice.
+    if (ok) ForgetDataPlace(kSection, tab);
     SetDlgItemText(IDC_GET_ALL, kGetAllText);
     return ok;
   });
 }
 
 void CWarningTabDlg::OnGetAll() {
-  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, m_SystemConf.m_WarningTab.GetTabCount(), [this](CCommProc& proc, int tab) {
+  const int current = CheckedTab(m_nTabIndex);
+  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, BuiltTabCount(), [this, current](CCommProc& proc, int tab) {
     proc.m_nTabIndex = tab;
     m_strFetchArea = m_SystemConf.m_WarningTab.Combo1Value[tab];
     // A tab without an area has nothing to fetch.
@@ -147,6 +161,9 @@ void CWarningTabDlg::OnGetAll() {
     SetDlgItemText(IDC_AREA_LABEL, FormatString("[%s]", m_strFetchArea.GetString()));
     UpdateWindow();
     if (!proc.GetWarning(m_hWnd)) return FALSE;
+    ForgetDataPlace(kSection, tab);
+    // The shown tab is relabelled when its page is shown again.
+    if (tab != current) SetTabText(tab, TabLabel(tab));
     SetDlgItemText(IDC_AREA_LABEL, "");
     return TRUE;
   });

@@ -46,6 +46,11 @@ class CWarningTabDlg : public CCategoryPageDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
+  BOOL HasData(int tab) const;
+  // The tab's label: the area of its saved page, or of its choice while it
+  // has none.
+  CString TabLabel(int tab);
+
   CButton m_GetAllButton;
   CButton m_GetLatestButton;
   CTabCtrl m_TabCtrl;

@@ -93,7 +93,7 @@ BOOL CWeatherTabDlg::OnInitDialog() {
   LoadAreaCombo();
   const CSystemConf::WeatherTab& t = m_SystemConf.m_WeatherTab;
   // TabCount from the file is checked into the ten records.
-  for (int tab = 0; tab < t.GetTabCount(); ++tab) m_TabCtrl.InsertItem(tab, AreaOfTab(tab));
+  for (int tab = 0; tab < t.GetTabCount(); ++tab) m_TabCtrl.InsertItem(tab, TabLabel(tab));
   if (m_pAreaCombo) m_pAreaCombo->SetCurSel(t.ComboIndex[0]);
 
   BuildColumns();
@@ -127,6 +127,19 @@ CString CWeatherTabDlg::AreaOfTab(int tab) {
     m_pAreaCombo->GetLBText(m_SystemConf.m_WeatherTab.ComboIndex[tab], name);
   return name;
 }
+
+BOOL CWeatherTabDlg::HasData(int tab) const {
+  const CString dir = m_SystemConf.GetModuleDir();
+  for (int f = 1; f <= 3; ++f)
+    if (!kv::PathExists(dir + CacheName(f, tab))) return FALSE;
+  return TRUE;
+}
+
+CString CWeatherTabDlg::DataArea(int tab) {
+  return DataPlace(kSection, tab, {AreaOfTab(tab)})[0];
+}
+
+CString CWeatherTabDlg::TabLabel(int tab) { return HasData(tab) ? DataArea(tab) : AreaOfTab(tab); }
 
 void CWeatherTabDlg::BuildColumns() {
   const CSystemConf::WeatherTab& t = m_SystemConf.m_WeatherTab;
@@ -179,8 +192,10 @@ int CWeatherTabDlg::IconOfDay(const CString& field) {
 // ---- the display ------------------------------------------------------------------------
 
 void CWeatherTabDlg::ShowFromCache() {
+  CacheRead read(*this);  // one set of cache files
   m_SystemConf.LoadWeatherTab();
-  const int tab = CSystemConf::CheckedIndex(m_nTabIndex, m_SystemConf.m_WeatherTab.GetTabCount());
+  const int tab = CheckedTab(m_nTabIndex);
+  SetTabText(tab, TabLabel(tab));
   m_List1.DeleteAllItems();
   m_List2.DeleteAllItems();
   m_List1.SetImageList(&m_ImageList, LVSIL_SMALL);
@@ -284,18 +299,29 @@ BOOL CWeatherTabDlg::FillOverview(const CString& path) {
 // ---- fetching -------------------------------------------------------------------------------
 
 void CWeatherTabDlg::OnGetLatest() {
-  m_strFetchArea = AreaOfTab(m_nTabIndex);
-  RunFetch([this](CCommProc& proc) {
-    proc.m_nTabIndex = m_nTabIndex;
-    return proc.GetWeather(m_hWnd);
+  const int tab = CheckedTab(m_nTabIndex);
+  m_strFetchArea = AreaOfTab(tab);
+  RunFetch([this, tab](CCommProc& proc) {
+    proc.m_nTabIndex = tab;
+    const BOOL ok = proc.GetWeather(m_hWnd);
+    // The tab now holds the data of its choice.
+    if (ok) ForgetDataPlace(kSection, tab);
+    return ok;
   });
 }
 
 void CWeatherTabDlg::OnGetAll() {
-  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, m_SystemConf.m_WeatherTab.GetTabCount(), [this](CCommProc& proc, int tab) {
+  const int current = CheckedTab(m_nTabIndex);
+  RunFetchAllTabs(IDC_GET_ALL, kGetAllText, BuiltTabCount(), [this, current](CCommProc& proc, int tab) {
     proc.m_nTabIndex = tab;
     m_strFetchArea = AreaOfTab(tab);
-    return proc.GetWeather(m_hWnd);
+    const BOOL ok = proc.GetWeather(m_hWnd);
+    if (ok) {
+      ForgetDataPlace(kSection, tab);
+      // The shown tab is relabelled when its lists are rebuilt.
+      if (tab != current) SetTabText(tab, TabLabel(tab));
+    }
+    return ok;
   });
 }
 
@@ -315,24 +341,23 @@ BOOL CWeatherTabDlg::FormatProgress(WPARAM code, LPARAM value, CString& text) {
 
 // ---- choices ------------------------------------------------------------------------------------
 
+// The new area is the tab's choice for the next fetch; until a fetch of it
+// succeeds, the tab goes on naming the area whose forecast it shows.
 void CWeatherTabDlg::OnSelchangeRegion() {
   if (!m_pAreaCombo) return;
-  const int tab = m_nTabIndex;
+  const int tab = CheckedTab(m_nTabIndex);
   const int index = m_pAreaCombo->GetCurSel();
+  if (HasData(tab)) KeepDataPlace(kSection, tab, {AreaOfTab(tab)});
   m_SystemConf.m_WeatherTab.ComboIndex[tab] = index;
   CString key, value;
   key.Format("ComboIndex%02d", tab);
   value.Format("%d", index);
   m_SystemConf.WriteIni(kSection, key, value);
-  CString name = AreaOfTab(tab);
-  TCITEM item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<char*>(name.GetString());
-  m_TabCtrl.SetItem(tab, &item);
+  SetTabText(tab, TabLabel(tab));
 }
 
 void CWeatherTabDlg::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
-  m_nTabIndex = CSystemConf::CheckedIndex(m_TabCtrl.GetCurSel(), m_SystemConf.m_WeatherTab.GetTabCount());
+  m_nTabIndex = CheckedTab(m_TabCtrl.GetCurSel());
   if (m_pAreaCombo) m_pAreaCombo->SetCurSel(m_SystemConf.m_WeatherTab.ComboIndex[m_nTabIndex]);
   ShowFromCache();
   *pResult = 0;
@@ -386,10 +411,10 @@ void CWeatherTabDlg::OnCsv() {
   });
 }
 
+// The mail holds the tab's caches, so its title names their area.
 void CWeatherTabDlg::OnMail() {
-  CString area;
-  if (m_pAreaCombo && m_pAreaCombo->GetCurSel() >= 0) m_pAreaCombo->GetLBText(m_pAreaCombo->GetCurSel(), area);
-  HandOverMail(1, FormatString("%s の予報\n", area.GetString()), m_nTabIndex);
+  const int tab = CheckedTab(m_nTabIndex);
+  HandOverMail(1, FormatString("%s の予報\n", DataArea(tab).GetString()), tab);
 }
 
 // ---- layout ---------------------------------------------------------------------------------------

@@ -64,8 +64,15 @@ class CWeatherTabDlg : public CCategoryPageDlg {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // The combo's area name at a tab's stored index (empty when none).
+  // The combo's area name at a tab's stored index (empty when none): the
+  // tab's choice.
   CString AreaOfTab(int tab);
+  // Whether the tab has its three caches.
+  BOOL HasData(int tab) const;
+  // The area whose forecast the tab's caches hold.
+  CString DataArea(int tab);
+  // The tab's label: the area of its data, or its choice while it has none.
+  CString TabLabel(int tab);
   void BuildColumns();
   void BuildImageList();
   // Each reader returns FALSE after a file error, which it has shown.

@@ -82,6 +82,32 @@ TEST(Timers, HandlersKillAndRearmThemselves) {
   dlg.DestroyWindow();
 }
 
+TEST(Timers, KeepTheirScheduleWhenWakeUpsComeLate) {
+  kv::FakeClock clock;
+  kv::ScopedClock use(&clock);
+  CTimerDlg dlg;
+  ASSERT_TRUE(dlg.Create(501));
+  dlg.SetTimer(101, 60000);
+  // Two weeks of minutes, every wake-up up to 40 ms late: each comes one
+  // schedule point after the last, never later and later.
+  const int minutes = 14 * 24 * 60;
+  DWORD lateBefore = 0;
+  for (int m = 0; m < minutes; ++m) {
+    const DWORD late = (DWORD)(m * 7 % 41);
+    clock.Advance(60000 - lateBefore + late);
+    ASSERT_EQ(Fire(), 1) << "minute " << m;
+    ASSERT_EQ(kv::afx::CTimerQueue::Instance().NextDueIn(), (long)(60000 - late)) << "minute " << m;
+    lateBefore = late;
+  }
+  // A wake-up three and a half periods late fires once and the next is due
+  // at the following point of the schedule, half a period on.
+  clock.Advance(60000 - lateBefore + 3 * 60000 + 30000);
+  EXPECT_EQ(Fire(), 1);
+  EXPECT_EQ(kv::afx::CTimerQueue::Instance().NextDueIn(), 30000);
+  EXPECT_EQ(dlg.fired.size(), (size_t)minutes + 1);
+  dlg.DestroyWindow();
+}
+
 TEST(Timers, SurviveTheTickWrapping) {
   kv::FakeClock clock(1302215406, 0xFFFFFF00u);
   kv::ScopedClock use(&clock);

@@ -193,6 +193,21 @@ TEST(CIBaseTCPIPConnect, RefusedConnectionClosesTheSocket) {
   EXPECT_EQ(1, p.Cutoff()) << "nothing left to close";
 }
 
+// In a forked child: a private network namespace of its own with loopback
+// up. False when the machine cannot make one.
+bool EnterPrivateNetwork() {
+  int flags = CLONE_NEWNET | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
+  if (unshare(flags) != 0) return false;
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ifreq ifr{};
+  strcpy(ifr.ifr_name, "lo");
+  ioctl(fd, SIOCGIFFLAGS, &ifr);
+  ifr.ifr_flags |= IFF_UP;
+  bool up = ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
+  ::close(fd);
+  return up;
+}
+
 // In a private network namespace (no resolver reachable, loopback up): a name
 // or a dotted address without a reverse entry fails with error 3 while address
 // analysis is on, and a dotted one is used as it is when it is off.
@@ -200,15 +215,7 @@ TEST(CIBaseTCPIPConnect, DottedAddressAndReverseLookup) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    int flags = CLONE_NEWNET | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
-    if (unshare(flags) != 0) _exit(77);
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq ifr{};
-    strcpy(ifr.ifr_name, "lo");
-    ioctl(fd, SIOCGIFFLAGS, &ifr);
-    ifr.ifr_flags |= IFF_UP;
-    if (ioctl(fd, SIOCSIFFLAGS, &ifr) != 0) _exit(77);
-    ::close(fd);
+    if (!EnterPrivateNetwork()) _exit(77);
     int l = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -238,6 +245,41 @@ TEST(CIBaseTCPIPConnect, DottedAddressAndReverseLookup) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private network namespace here";
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// In a private network namespace whose packet filter drops every packet to
+// one loopback port, as a dead host or a firewall does: the connect gives up
+// after 20 seconds of the test clock (no real wait) with the connect error.
+TEST(CIBaseTCPIPConnect, HostThatDropsPacketsFailsWithinTheLimit) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!EnterPrivateNetwork()) _exit(77);
+    // nftables comes with the test set-up (tools/setup.sh).
+    if (system("nft add table inet kvtest && "
+               "nft add chain inet kvtest in '{ type filter hook input priority 0; }' && "
+               "nft add rule inet kvtest in tcp dport 9 drop") != 0)
+      _exit(78);
+    kv::FakeClock clock;
+    kv::ScopedClock use(&clock);
+    const DWORD start = clock.TickMs();
+    Probe p;
+    p.InitializeSocket();
+    if (p.Connect("127.0.0.1", 9) != 0) _exit(1);
+    const DWORD waited = clock.TickMs() - start;
+    if (waited < 20000 || waited > 20010) _exit(2);
+    if (p.Error() != "接続できませんでした。" || p.lastCode != 2) _exit(3);
+    long kind = 0, err = 0;
+    if (p.Detail(&kind, &err) != "ﾀｲﾑｱｳﾄになりました。" || kind != 2 || err != 10060) _exit(4);
+    if (p.Cutoff() != 1) _exit(5);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private network namespace here";
+  ASSERT_NE(78, WEXITSTATUS(status)) << "nft could not set the drop rule (is nftables installed?)";
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 

@@ -102,6 +102,10 @@ std::string ScriptPeer::ReadToClose() {
 }
 
 void ScriptPeer::Write(const std::string& bytes) {
+  {
+    std::lock_guard<std::mutex> lock(m_server->m_mutex);
+    m_server->m_currentAcked = false;
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -177,6 +181,7 @@ void ScriptServer::Run() {
       if (fd < 0) continue;
       index = m_accepted++;
       m_currentFd = fd;
+      m_currentAcked = true;
     }
     ScriptPeer peer(fd, this);
     m_script(peer, index);
@@ -204,8 +209,12 @@ bool ScriptServer::Settled() {
   if (WaitReadable(m_listen, 0)) return false;
   if (m_accepted < m_expected) return false;
   if (m_idle < m_accepted) return false;
-  // An idle script's last bytes may still be on their way.
-  if (m_currentFd >= 0 && kvtest::Unacknowledged(m_currentFd) > 0) return false;
+  // An idle script's last bytes may still be on their way (once they have
+  // arrived, only a later write can put more on the way).
+  if (m_currentFd >= 0 && !m_currentAcked) {
+    if (kvtest::Unacknowledged(m_currentFd) > 0) return false;
+    m_currentAcked = true;
+  }
   for (size_t i = 0; i < m_resets.size();) {
     if (kvtest::ResetReachedClient(m_resets[i], m_port))
       m_resets.erase(m_resets.begin() + (long)i);

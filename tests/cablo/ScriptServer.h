@@ -78,6 +78,7 @@ class ScriptServer : public kvtest::Pacer {
   int m_ended = 0;  // scripts that ended
   std::vector<int> m_resets;  // client ports of resets not yet taken in
   int m_currentFd = -1;       // the connection a script serves, until it closes
+  bool m_currentAcked = true; // all it wrote has been acknowledged
   int m_trailingFd = -1;      // a ReadRequest waits for the client to wait
   bool m_clientWaited = false;
   std::vector<std::string> m_requests;

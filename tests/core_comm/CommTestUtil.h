@@ -1,54 +1,17 @@
 // Helpers of the fetch tests: a private temporary folder, whole-file reads and
 // writes, and the fixture folders of the source tree.
 #pragma once
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "Files.h"
 
 namespace commtest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "kvcomm.XXXXXX").string();
-    char* p = mkdtemp(&t[0]);
-    if (p) m_path = p;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // The folder with a trailing "/".
-  std::string Path() const { return m_path + "/"; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& data) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << data;
-}
-
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-
-// A folder of tests/fixtures in the source tree, with a trailing "/".
-inline std::string FixtureDir(const std::string& category) {
-  return std::string(KV_SOURCE_DIR) + "/tests/fixtures/" + category + "/";
-}
+using kvtest::Exists;
+using kvtest::FixtureDir;
+using kvtest::ReadBytes;
+using kvtest::TempDir;
+using kvtest::WriteBytes;
 
 }  // namespace commtest
 

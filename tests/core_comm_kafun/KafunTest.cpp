@@ -54,11 +54,11 @@ TEST_F(KafunTest, PageAndStyleSheetInBothModes) {
     int mode;
     const char* log;
     const char* res;
-    const char* css;
+    const char* cssWork;  // the style sheet's download, moved into place
     const char* otherLog;
   } cases[] = {
-      {0, "kafun.log", "kafun.res", "kafun.css", "kafun.auto.log"},
-      {1, "kafun.auto.log", "kafun.auto.res", "kafun.auto.css", "kafun.log"},
+      {0, "kafun.log", "kafun.res", "kafun/styles.css.part", "kafun.auto.log"},
+      {1, "kafun.auto.log", "kafun.auto.res", "kafun/styles.css.auto.part", "kafun.log"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
@@ -76,7 +76,8 @@ TEST_F(KafunTest, PageAndStyleSheetInBothModes) {
     std::string stamp = folder->ReadIni("KAFUN_TAB", "LastUpdate04");
     EXPECT_EQ("20110408", stamp.substr(0, 8));
     EXPECT_EQ(CString(stamp.c_str()), proc.m_SystemConf.m_KafunTab.LastUpdate[4]);
-    for (const char* name : {c.log, c.res, c.css}) EXPECT_TRUE(Exists(*folder / name)) << name;
+    for (const char* name : {c.log, c.res}) EXPECT_TRUE(Exists(*folder / name)) << name;
+    EXPECT_FALSE(Exists(*folder / c.cssWork));
     EXPECT_FALSE(Exists(*folder / c.otherLog));
     if (c.mode == 0) {
       ASSERT_GT(window.messages.size(), 1u);

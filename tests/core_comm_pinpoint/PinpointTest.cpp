@@ -422,9 +422,8 @@ TEST_F(PinpointTest, RefusedBeforeAnyRequest) {
   EXPECT_FALSE(Exists(folder->Path() + "../1_2_3_Pinpoint1.auto.csv"));
 }
 
-// A cache that cannot be written (here a folder stands in its place): when
-// it is the first, the last good pair stays; when it is the second, neither
-// file is kept, as the new three-hourly file has no weekly file of its own.
+// A cache that cannot be written (here a folder stands in its place): the
+// last good pair stays, whichever of the two it is.
 TEST_F(PinpointTest, CacheWriteFailures) {
   struct Case {
     const char* blocked;
@@ -432,7 +431,7 @@ TEST_F(PinpointTest, CacheWriteFailures) {
     bool otherKept;
   } cases[] = {
       {"Pinpoint1.00.cache", "Pinpoint2.00.cache", true},
-      {"Pinpoint2.00.cache", "Pinpoint1.00.cache", false},
+      {"Pinpoint2.00.cache", "Pinpoint1.00.cache", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.blocked);

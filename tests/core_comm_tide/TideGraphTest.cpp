@@ -34,16 +34,6 @@ const char* const kHost = "graph.test";
 const char* const kOldBmp = "old picture";
 const int kWidths[4] = {240, 200, 210, 220};  // three days, yesterday, today, tomorrow
 
-bool RunProgram(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Width of a BMP file, 0 when it is none.
 int BmpWidth(const std::string& path) {
   std::string b = ReadBytes(path);
@@ -64,8 +54,8 @@ class TideGraphTest : public commtest::CategoryTest {
   static void SetUpTestSuite() {
     s_pictures = new commtest::TempDir;
     for (int i = 0; i < 4; ++i)
-      s_ok = s_ok && RunProgram({"convert", "-size", std::to_string(kWidths[i]) + "x60", "-seed", std::to_string(i + 1),
-                          "xc:gray", "+noise", "Random", *s_pictures / (std::to_string(i) + ".png")});
+      s_ok = s_ok && kvtest::RunProgram({"convert", "-size", std::to_string(kWidths[i]) + "x60", "-seed", std::to_string(i + 1),
+                          "xc:gray", "+noise", "Random", *s_pictures / (std::to_string(i) + ".png")}) == 0;
   }
   static void TearDownTestSuite() {
     delete s_pictures;
@@ -310,13 +300,14 @@ TEST_F(TideGraphTest, PointNameWithACommaKeepsItsCode) {
   EXPECT_EQ(kWidths[0], BmpWidth(Bmp(2, 0)));
 }
 
-// The selected tab comes through the checked accessor: a stored index
-// beyond the tabs takes the last tab, a negative one the first.
+// The selected tab comes through the checked accessor: an index beyond the
+// ten records takes the last, a negative one the first. One beyond TabCount
+// stands: the page still shows that tab after TabCount was lowered.
 TEST_F(TideGraphTest, SelectedTabIsChecked) {
   struct Case {
     const char* selected;
     int tab;
-  } cases[] = {{"7", 2}, {"-1", 0}};
+  } cases[] = {{"7", 7}, {"12", 9}, {"-1", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selected);
     NewFolder();

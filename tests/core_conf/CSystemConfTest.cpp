@@ -10,7 +10,7 @@
 #include "Clock.h"
 #include "DataProtect.h"
 #include "FileSys.h"
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "ProgramFolder.h"
 #include "Profile.h"
 #include "WorkArea.h"
@@ -321,14 +321,19 @@ TEST_F(ConfTest, IndexSettingsAreCheckedIntoRange) {
     EXPECT_EQ(conf.m_WeatherTab.GetTabCount(), c.count) << c.stored;
     EXPECT_EQ(conf.m_CyouipicTab.GetTabCount(), c.count) << c.stored;
   }
+  // The selected tab is checked into the ten records, not into TabCount: the
+  // page may still show more tabs than a TabCount lowered since its start.
   Put("CYOUIPIC_TAB", "TabCount", "3");
   Put("CYOUIPIC_TAB", "SelectedTabIndex", "7");
   Put("KAFUN_TAB", "SelectedTabIndex", "12");
   CSystemConf conf;
   conf.LoadCyouipicTab();
   conf.LoadKafunTab();
-  EXPECT_EQ(conf.m_CyouipicTab.GetSelectedTabIndex(), 2);
+  EXPECT_EQ(conf.m_CyouipicTab.GetSelectedTabIndex(), 7);
   EXPECT_EQ(conf.m_KafunTab.GetSelectedTabIndex(), 9);
+  Put("CYOUIPIC_TAB", "SelectedTabIndex", "12");
+  conf.LoadCyouipicTab();
+  EXPECT_EQ(conf.m_CyouipicTab.GetSelectedTabIndex(), 9);
   Put("KAFUN_TAB", "SelectedTabIndex", "-1");
   conf.LoadKafunTab();
   EXPECT_EQ(conf.m_KafunTab.GetSelectedTabIndex(), 0);

@@ -5,22 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
+
 namespace ziptest {
 
 // Runs a program with its argument vector (no shell); true when it exited 0.
-bool Run(const std::vector<std::string>& argv);
+inline bool Run(const std::vector<std::string>& argv) { return kvtest::RunProgram(argv) == 0; }
 
-// A fresh folder under the system's temporary folder, removed on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+using kvtest::TempDir;
 
 // While it lives, update archives are checked against the tests' key
 // (tests/core_update/data), as a release build checks them against its own;
@@ -36,8 +28,8 @@ class ScopedTestKey {
 // make_zip.py OUT ARGS... (see the script for the entry forms).
 bool MakeZip(const std::string& out, const std::vector<std::string>& args);
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+inline void WriteFile(const std::string& path, const std::string& bytes) { kvtest::WriteBytes(path, bytes); }
+inline std::string ReadFile(const std::string& path) { return kvtest::ReadBytes(path); }
 bool Exists(const std::string& path);
 // Permission bits, or -1 when missing.
 int Mode(const std::string& path);

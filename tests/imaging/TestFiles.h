@@ -4,24 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
+
 namespace pictest {
 
 // Runs a program with its argument vector (no shell); true when it exited 0.
-bool Run(const std::vector<std::string>& argv);
+inline bool Run(const std::vector<std::string>& argv) { return kvtest::RunProgram(argv) == 0; }
 
-// A fresh folder under the system's temporary folder, removed on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+using kvtest::TempDir;
 
- private:
-  std::string m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
+inline void WriteFile(const std::string& path, const std::string& bytes) { kvtest::WriteBytes(path, bytes); }
+inline std::string ReadFile(const std::string& path) { return kvtest::ReadBytes(path); }
 
 }  // namespace pictest

@@ -16,6 +16,7 @@
 #include "ProgramFolder.h"
 #include "ProgramTestUtil.h"
 #include "Profile.h"
+#include "RasFake.h"
 
 namespace {
 
@@ -120,6 +121,54 @@ TEST_F(AutoRecDlgTest, IconPageReadsThePlaceListsAndWritesItsKeysOnOK) {
   for (const auto& e : expected) EXPECT_EQ(Value("AUTO_REC", e[0]), e[1]) << e[0];
 }
 
+TEST_F(AutoRecDlgTest, DialupBoxesAreOfferedOnlyWithTheDialupService) {
+  Ini("AUTO_REC", "IconUseDialup", "1");
+  Ini("AUTO_REC_TAB", "TimerDialup00", "1");
+  struct Page {
+    const char* name;
+    int box;
+    std::function<CDialog&(CAutoRecDlg&)> page;
+  } pages[] = {{"icon", 1020, [](CAutoRecDlg& d) -> CDialog& { return d.IconPage(); }},
+               {"timer", 1025, [](CAutoRecDlg& d) -> CDialog& { return d.TimerPage(); }}};
+  // Without the service (as on Linux): disabled, the stored state kept and
+  // written back unchanged, the reason beside each box.
+  Run([&](CAutoRecDlg& d) {
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.name);
+      CDialog& page = p.page(d);
+      EXPECT_FALSE(page.GetDlgItem(p.box)->IsWindowEnabled());
+      EXPECT_EQ(page.IsDlgButtonChecked(p.box), (UINT)BST_CHECKED);
+      CString reason;
+      page.GetDlgItemText(CAutoRecDlg::IDC_DIALUP_REASON, reason);
+      EXPECT_EQ(std::string(reason.GetString()), "RASAPI32.DLL のロードに失敗しました");
+    }
+    // KV_KVTIMER_SCREENSHOT names a folder for pictures of both pages.
+    const char* shots = std::getenv("KV_KVTIMER_SCREENSHOT");
+    if (shots && *shots) {
+      d.IconPage().GetWidget()->window()->grab().save(QString::fromLocal8Bit(shots) + "/autorec-icon.png");
+      ClickTab(d, 1001, 1);
+      d.TimerPage().GetWidget()->window()->grab().save(QString::fromLocal8Bit(shots) + "/autorec-timer.png");
+    }
+    static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+  });
+  EXPECT_EQ(Value("AUTO_REC", "IconUseDialup"), "1");
+  EXPECT_EQ(Value("AUTO_REC_TAB", "TimerDialup00"), "1");
+
+  // With the service: enabled, nothing beside them.
+  kv::RasFake ras;
+  kv::ScopedRasSystem useRas(&ras);
+  Run([&](CAutoRecDlg& d) {
+    for (const Page& p : pages) {
+      SCOPED_TRACE(p.name);
+      CDialog& page = p.page(d);
+      EXPECT_TRUE(page.GetDlgItem(p.box)->IsWindowEnabled());
+      CString reason;
+      page.GetDlgItemText(CAutoRecDlg::IDC_DIALUP_REASON, reason);
+      EXPECT_TRUE(reason.IsEmpty());
+    }
+  });
+}
+
 TEST_F(AutoRecDlgTest, WithoutPlaceListsTheListsAreEmptyAndCancelWritesNothing) {
   Run([&](CAutoRecDlg& d) {
     EXPECT_EQ(Combo(d.IconPage(), 1005)->GetCount(), 0);
@@ -133,6 +182,8 @@ TEST_F(AutoRecDlgTest, WithoutPlaceListsTheListsAreEmptyAndCancelWritesNothing) 
 }
 
 TEST_F(AutoRecDlgTest, TimerTabsWriteTheirFifteenKeysWhenLeft) {
+  kv::RasFake ras;  // the dial-up box is offered only with the service
+  kv::ScopedRasSystem useRas(&ras);
   Ini("AUTO_REC_TAB", "TimerUseFlag00", "1");
   Ini("AUTO_REC_TAB", "TimerExecTime00", "06:45");
   Ini("AUTO_REC_TAB", "SpasFlag00", "1");

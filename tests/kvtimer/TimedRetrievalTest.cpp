@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -237,7 +238,8 @@ TEST_F(TimedTest, TrayShowsTheChosenSlotWithItsLabelAndPicture) {
       {"0", "2", "青梅市 今日6時-曇一時雨", 131},
       {"0", "3", "青梅市 今日9時-雪", 131},
       {"0", "9", "青梅市 今日9時-雪", 131},   // not a slot: read as 9 o'clock, never tomorrow's line
-      {"2", "-1", "青梅市 今日9時-雪", 131},  // neither day nor slot
+      {"2", "-1", "青梅市 明日9時-曇のち晴", 130},  // neither day nor slot: the defaults, tomorrow at 9
+      {"0", "07", "青梅市 今日21時-雨", 131},       // decimal text of slot 7
       {"0", "4", "青梅市 今日12時-霧", 131},  // no known weather: the picture stays
   };
   Run([&](CSchedulerDlg& d) {
@@ -317,6 +319,69 @@ TEST_F(TimedTest, TimersRunTheirCategoriesInOrderAtTheirMinute) {
   });
 }
 
+TEST_F(TimedTest, EightWeeksRunEachTimerOncePerDayAndTheIconOncePerHour) {
+  // Eight weeks of minute ticks on the test clock: ticks at the first and at
+  // the last second of their minute, two ticks in one minute, and once the
+  // wall clock set back forty minutes, over an hour's start and a timer's
+  // minute. Each timer runs once on each day, the icon once in each hour.
+  Ini("AUTO_REC", "IconUseFlag", "1");
+  Ini("AUTO_REC", "IconUseLastUpdate", "");
+  struct TimerCase {
+    const char* at;
+    const char* flag;
+    const char* op;
+  } timers[] = {{"00:00", "AmedasFlag", "Amedas"},
+                {"07:30", "JpegFlag", "Jpeg"},
+                {"07:30", "CyosekiFlag", "Cyoseki"},
+                {"12:15", "SpasFlag", "Spas"},
+                {"23:45", "TyphoonFlag", "Typhoon"}};
+  for (int nn = 0; nn < 5; ++nn) Timer(nn, timers[nn].at, {timers[nn].flag});
+  std::map<std::string, int> perDay, perHour;
+  m_runner.during = [&] {
+    const std::string stamp = CSystemConf::GetNowStamp().GetString();
+    if (m_runner.runs.back() == "IconCity") ++perHour[stamp.substr(0, 10)];
+    else ++perDay[m_runner.runs.back() + " " + stamp.substr(0, 8)];
+  };
+  const int kDays = 56;
+  const time_t start = At(0, 0);
+  const time_t stepBackAt = start + 20 * 86400 + 8 * 3600 + 5 * 60;  // day 20, 08:05
+  Run([&](CSchedulerDlg&) {
+    FirstTick(start - 10);  // timer 100 at 23:59:50 the day before
+    bool steppedBack = false;
+    int k = 0;
+    for (time_t minute = start; minute < start + kDays * 86400; minute += 60, ++k) {
+      switch (k % 7) {
+        case 0: MinuteTick(minute); break;       // early: the minute's first second
+        case 1: MinuteTick(minute + 59); break;  // late: its last second
+        case 2:                                  // twice in one minute
+          MinuteTick(minute + 1);
+          MinuteTick(minute + 58);
+          break;
+        default: MinuteTick(minute + 30); break;
+      }
+      if (!steppedBack && minute == stepBackAt) {
+        steppedBack = true;
+        minute -= 40 * 60;  // next tick at 07:26
+      }
+    }
+  });
+  EXPECT_TRUE(m_boxes.empty());
+  for (const TimerCase& t : timers) {
+    for (int day = 0; day < kDays; ++day) {
+      const time_t noon = start + day * 86400 + 12 * 3600;
+      struct tm tm;
+      localtime_r(&noon, &tm);
+      char date[16];
+      strftime(date, sizeof date, "%Y%m%d", &tm);
+      const std::string key = std::string(t.op) + " " + date;
+      ASSERT_EQ(perDay[key], 1) << key;
+    }
+  }
+  EXPECT_EQ(perDay.size(), 5u * kDays);
+  ASSERT_EQ(perHour.size(), (size_t)kDays * 24 + 1);  // and the hour before the start
+  for (const auto& [hour, count] : perHour) ASSERT_EQ(count, 1) << hour;
+}
+
 TEST_F(TimedTest, DialupAroundARetrievalFollowsItsOwnFlag) {
   kv::RasFake ras;
   kv::ScopedRasSystem useRas(&ras);
@@ -384,25 +449,44 @@ TEST_F(TimedTest, DialupQuestionConnectedEntryAndFailures) {
   EXPECT_NE(Log().find(",ダイヤル情報取得エラー\r\n"), std::string::npos);
 }
 
-TEST_F(TimedTest, DialupWithoutTheServiceWarnsAndTheRetrievalRuns) {
+TEST_F(TimedTest, DialupFlagsWithoutTheServiceNeverStopTheRetrievals) {
+  // Both dial-up flags set, and no dial-up service (as always on Linux):
+  // every retrieval runs at its minute, no box waits for a click, and the
+  // log says once that the flags are ignored.
+  Ini("AUTO_REC", "IconUseFlag", "1");
+  Ini("AUTO_REC", "IconUseDialup", "1");
+  Ini("AUTO_REC", "IconUseLastUpdate", "");
+  Ini("DIALUP", "ConnectMode", "1");
   Timer(0, "09:00", {"JpegFlag"}, "1");
+  Timer(1, "09:01", {"AmedasFlag"}, "1");
   Run([&](CSchedulerDlg&) {
     FirstTick(At(8, 59, 0));
     MinuteTick(At(9, 0, 0));
-    EXPECT_EQ(m_runner.runs, (std::vector<std::string>{"Jpeg"}));
+    MinuteTick(At(9, 1, 0));
+    MinuteTick(At(10, 0, 0));
+    EXPECT_EQ(m_runner.runs, (std::vector<std::string>{"IconCity", "IconCity", "Jpeg", "Amedas", "IconCity"}));
   });
-  ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0], "KVtimer Err|RASAPI32.DLL のロードに失敗しました|" + std::to_string(MB_OK | MB_ICONWARNING));
-  EXPECT_NE(Log().find(",RASAPI32.DLL のロードに失敗しました\r\n"), std::string::npos);
+  EXPECT_TRUE(m_boxes.empty());
+  const std::string line = ",RASAPI32.DLL のロードに失敗しました\r\n";
+  const std::string log = Log();
+  ASSERT_NE(log.find(line), std::string::npos);
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "one line, not one per tick";
+  EXPECT_EQ(log.find("ダイヤルアップ実行開始"), std::string::npos);
 }
 
 TEST_F(TimedTest, TicksInsideTheHandlersMessageBoxAreSkipped) {
-  // Without the service every icon fetch with dial-up opens a warning box;
-  // minutes that pass while it is open must not start a second fetch.
+  // The dial-up question runs a modal loop in which timers fire; minutes
+  // that pass while it is open must not start a second fetch.
+  kv::RasFake ras;
+  kv::ScopedRasSystem useRas(&ras);
+  ras.AddEntry({"isp", "", "", true, 0});
+  Ini("DIALUP", "DialupName", "isp");
+  Ini("DIALUP", "ConnectMode", "1");
   Ini("AUTO_REC", "IconUseFlag", "1");
   Ini("AUTO_REC", "IconUseDialup", "1");
   Ini("AUTO_REC", "IconUseLastUpdate", "");
   int nested = 0;
+  m_answers = {IDNO};
   m_onBox = [&] {
     if (nested++ < 3) MinuteTick(At(10, 1 + nested, 0));
   };

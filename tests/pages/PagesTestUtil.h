@@ -21,6 +21,7 @@
 #include "AfxModal.h"
 #include "CDialog.h"
 #include "Clock.h"
+#include "Files.h"
 #include "PacedClock.h"
 #include "Profile.h"
 #include "ProgramFolder.h"
@@ -28,24 +29,11 @@
 
 namespace pagestest {
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using kvtest::Exists;
+using kvtest::FixtureDir;
+using kvtest::ReadBytes;
+using kvtest::WriteBytes;
 
-inline void WriteBytes(const std::string& path, const std::string& data) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << data;
-}
-
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-
-// A folder of tests/fixtures, with a trailing "/".
-inline std::string FixtureDir(const std::string& category) {
-  return std::string(KV_SOURCE_DIR) + "/tests/fixtures/" + category + "/";
-}
 inline std::string WeeklyExpected(const std::string& name) { return ReadBytes(FixtureDir("weekly") + "expected/" + name); }
 inline std::string DataFile(const std::string& name) {
   return ReadBytes(std::string(KV_SOURCE_DIR) + "/tests/pages/data/" + name);

@@ -17,8 +17,10 @@
 #include "CCsvOutputDlg.h"
 #include "CFileDialog.h"
 #include "CListCtrlWidget.h"
+#include "CMailSendDlg.h"
 #include "CTabCtrlWidget.h"
 #include "CWeatherTabDlg.h"
+#include "FolderLock.h"
 #include "CommMessages.h"
 #include "FixtureServer.h"
 #include "PageTest.h"
@@ -254,8 +256,15 @@ TEST_F(WeatherTabTest, UnreadableCacheShowsTheFileError) {
   PutCaches(0);
   std::filesystem::remove(*folder / "Weather2.00.cache");
   std::filesystem::create_directory(*folder / "Weather2.00.cache");
-  ModalRecorder boxes;
+  // The page reads its caches under the folder's shared lock; the box opens
+  // only once that is let go, so a commit of KVtimer never waits for a click.
+  bool lockFreeAtTheBox = false;
+  ModalRecorder boxes([&](kv::afx::ModalRequest& r) {
+    lockFreeAtTheBox = kv::FolderLock::Available(folder->Path().c_str(), kv::FolderLock::kExclusive);
+    r.result = IDOK;
+  });
   RecordingPage& p = Open();
+  EXPECT_TRUE(lockFreeAtTheBox);
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].caption, CString("Kumovar Err"));
   EXPECT_FALSE(boxes.requests[0].text.IsEmpty());
@@ -463,7 +472,57 @@ TEST_F(WeatherTabTest, TabCountStaysWithinTheTenRecords) {
   EXPECT_FALSE(Exists(*folder / "Weather1.10.cache"));
 }
 
-TEST_F(WeatherTabTest, AreaChoiceRelabelsTheTabAndTabChoiceShowsItsCaches) {
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own caches, exports them, fetches its own area and stores its own keys.
+TEST_F(WeatherTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("WEATHER_TAB", "TabCount", "3");
+  const char* const areas[3] = {"10", "11", "9"};  // 東京都 319, 神奈川県 320, 茨城県 310
+  const char* const pages[3] = {"/jp/yoho/319.html", "/jp/yoho/320.html", "/jp/yoho/310.html"};
+  for (int t = 0; t < 3; ++t) {
+    folder->Ini("WEATHER_TAB", Nn("ComboIndex", t).c_str(), areas[t]);
+    WriteBytes(*folder / ("Weather1." + std::string(Nn("", t)) + ".cache"), FormatString(" 地域%d,\r\n", t).str());
+    WriteBytes(*folder / ("Weather2." + std::string(Nn("", t)) + ".cache"), "08(金),晴,10 ％,1,2,A\r\n");
+    WriteBytes(*folder / ("Weather3." + std::string(Nn("", t)) + ".cache"), "概況\r\r\n");
+  }
+  RecordingPage& p = Open();
+  folder->Ini("WEATHER_TAB", "TabCount", "1");
+  auto* tabs = static_cast<CTabCtrl*>(p.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
+  auto* combo = qobject_cast<QComboBox*>(p.GetDlgItem(CWeatherTabDlg::IDC_REGION)->GetWidget());
+  ASSERT_EQ(tabs->GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(t).center());
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    EXPECT_EQ(combo->currentIndex(), std::atoi(areas[t]));
+    ASSERT_EQ(p.ForecastList().GetItemCount(), 1);
+    EXPECT_EQ(p.ForecastList().GetItemText(0, 1), FormatString(" 地域%d", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CWeatherTabDlg::IDC_CSV);
+    }
+    EXPECT_EQ(ReadBytes(*folder / "Kumovar1.csv").rfind(FormatString(" 地域%d,\r\n", t).str(), 0), 0u);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    combo->setCurrentIndex(5);
+    emit combo->activated(5);
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("WEATHER_TAB", Nn("ComboIndex", other).c_str()), other == t ? "5" : areas[other]);
+    combo->setCurrentIndex(std::atoi(areas[t]));
+    emit combo->activated(std::atoi(areas[t]));
+  }
+}
+
+// Another area chosen for a tab is stored at once and fetched next; until a
+// fetch of it succeeds, the tab, the area label and the mail go on naming the
+// area whose forecast the page shows - also after a failed fetch and after a
+// new start. A tab without data takes the chosen name at once.
+TEST_F(WeatherTabTest, AreaChoiceIsFetchedNextAndTheTabNamesItsData) {
   folder->Ini("WEATHER_TAB", "TabCount", "2");
   folder->Ini("WEATHER_TAB", "ComboIndex01", "3");
   PutCaches(0);
@@ -483,25 +542,70 @@ TEST_F(WeatherTabTest, AreaChoiceRelabelsTheTabAndTabChoiceShowsItsCaches) {
   auto* combo = static_cast<CComboBox*>(p.GetDlgItem(CWeatherTabDlg::IDC_REGION));
   EXPECT_EQ(combo->GetCount(), 12);
   EXPECT_EQ(combo->GetCurSel(), 10);
+  auto choose = [&](int index) {
+    auto* qcombo = qobject_cast<QComboBox*>(combo->GetWidget());
+    qcombo->setCurrentIndex(index);
+    emit qcombo->activated(index);
+  };
+  auto mailTitle = [&] {
+    CString title;
+    ModalRecorder modal([&](ModalRequest& r) {
+      if (auto* dlg = dynamic_cast<CMailSendDlg*>(r.dialog)) title = dlg->m_strTitle;
+      if (r.dialog) r.dialog->EndDialog(IDCANCEL);
+    });
+    Click(CWeatherTabDlg::IDC_MAIL);
+    return std::string(title.GetString());
+  };
 
-  // The user picks 宮城県 (index 5) for tab 0.
-  auto* qcombo = qobject_cast<QComboBox*>(combo->GetWidget());
-  qcombo->setCurrentIndex(5);
-  emit qcombo->activated(5);
-  EXPECT_EQ(folder->ReadIni("WEATHER_TAB", "ComboIndex00"), "5");
-  EXPECT_EQ(label(0), "宮城県");
-  EXPECT_EQ(p.ForecastList().GetItemCount(), 12);  // the lists wait for the next fetch
-  EXPECT_TRUE(server.Requests().empty());
-
-  // Tab 1 has no caches yet.
-  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(1).center());
-  EXPECT_EQ(p.GetCurrentTab(), 1);
-  EXPECT_EQ(combo->GetCurSel(), 3);
-  EXPECT_EQ(p.ForecastList().GetItemCount(), 0);
-  EXPECT_FALSE(p.GetDlgItem(CWeatherTabDlg::IDC_CSV)->IsWindowEnabled());
-  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(0).center());
-  EXPECT_EQ(combo->GetCurSel(), 5);
+  // The user picks 神奈川県 (index 11) for tab 0: stored, not fetched.
+  choose(11);
+  EXPECT_EQ(folder->ReadIni("WEATHER_TAB", "ComboIndex00"), "11");
+  EXPECT_EQ(label(0), "東京都");
   EXPECT_EQ(p.ForecastList().GetItemCount(), 12);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(mailTitle(), "東京都 の予報\n");
+
+  // The server has no forecast of 神奈川県: the fetch fails and nothing names it.
+  {
+    ModalRecorder boxes;
+    Click(CCategoryPageDlg::IDC_GET_LATEST);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+  }
+  EXPECT_EQ(server.Requests()[0].path, "/jp/yoho/320.html");
+  EXPECT_FALSE(p.seen.empty());
+  EXPECT_EQ(p.seen.back().area, CString("[神奈川県]"));  // while it was fetched
+  EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_AREA_LABEL), CString(""));
+  EXPECT_EQ(label(0), "東京都");
+  EXPECT_EQ(p.ForecastList().GetItemCount(), 12);
+  EXPECT_EQ(mailTitle(), "東京都 の予報\n");
+  EXPECT_EQ(combo->GetCurSel(), 11);
+
+  // The next start: the same.
+  Close();
+  RecordingPage& again = Open();
+  tabs = static_cast<CTabCtrl*>(again.GetDlgItem(CCategoryPageDlg::IDC_PAGE_TAB));
+  combo = static_cast<CComboBox*>(again.GetDlgItem(CWeatherTabDlg::IDC_REGION));
+  EXPECT_EQ(label(0), "東京都");
+  EXPECT_EQ(combo->GetCurSel(), 11);
+
+  // Tab 1 has no caches yet: a choice names its tab at once.
+  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(1).center());
+  EXPECT_EQ(again.GetCurrentTab(), 1);
+  EXPECT_EQ(combo->GetCurSel(), 3);
+  EXPECT_EQ(again.ForecastList().GetItemCount(), 0);
+  EXPECT_FALSE(again.GetDlgItem(CWeatherTabDlg::IDC_CSV)->IsWindowEnabled());
+  choose(5);
+  EXPECT_EQ(label(1), "宮城県");
+
+  // Back on tab 0, 東京都 chosen again and fetched: the tab holds its choice.
+  QTest::mouseClick(tabs->Widget(), Qt::LeftButton, Qt::NoModifier, tabs->Widget()->ItemRect(0).center());
+  EXPECT_EQ(combo->GetCurSel(), 11);
+  EXPECT_EQ(again.ForecastList().GetItemCount(), 12);
+  choose(10);
+  Click(CCategoryPageDlg::IDC_GET_LATEST);
+  EXPECT_EQ(label(0), "東京都");
+  choose(11);
+  EXPECT_EQ(label(0), "東京都");
 }
 
 TEST_F(WeatherTabTest, LayoutWaitsForTheFirstActivation) {

@@ -214,7 +214,8 @@ TEST_F(WarningTabTest, FetchAllSkipsTabsWithoutAnArea) {
 }
 
 // The second tab's area has no page on the server: fetch-all stops there,
-// and the page shown is not refreshed although tab 0's file is new.
+// and the page shown is not refreshed although tab 0's file is new. The
+// area label no longer names the area that failed.
 TEST_F(WarningTabTest, FetchAllStopsAtTheFirstFailingTab) {
   folder->Ini("WARNING_TAB", "TabCount", "3");
   SetTab(1, "0", "北海道：宗谷地方");
@@ -232,14 +233,15 @@ TEST_F(WarningTabTest, FetchAllStopsAtTheFirstFailingTab) {
   EXPECT_EQ(ReadBytes(*folder / "Warning1.02.cache.html"), Page("三つ目の警報"));
   EXPECT_NE(p->Browser().GetDocumentText().Find("前の警報"), -1);
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時"));
-  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString("[北海道：宗谷地方]"));
+  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString(""));
   EXPECT_EQ(TextOf(*p, CWarningTabDlg::IDC_GET_ALL), CString("一括取得"));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
 }
 
-// Choosing an area stores it and renames the tab; the browser keeps the
-// old page. Each tab shows its own page and time, a tab without a page an
-// empty browser and still its time.
+// Choosing an area stores it for the next fetch; the browser keeps the old
+// page and the tab its name until a fetch of the new area succeeds (a tab
+// without a page takes the new name at once). Each tab shows its own page
+// and time, a tab without a page an empty browser and still its time.
 TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   folder->Ini("WARNING_TAB", "TabCount", "2");
   SetTab(1, "1", "北海道：上川地方");
@@ -256,7 +258,7 @@ TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   emit q->activated(0);
   EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Index00"), "0");
   EXPECT_EQ(folder->ReadIni("WARNING_TAB", "Combo1Value00"), "北海道：宗谷地方");
-  EXPECT_EQ(TabTitle(p->Tabs(), 0), CString("北海道：宗谷地方"));
+  EXPECT_EQ(TabTitle(p->Tabs(), 0), CString("東京都：東京地方"));
   EXPECT_NE(p->Browser().GetDocumentText().Find("東京の警報"), -1);
 
   ChooseTab(*p, p->Tabs(), 1);
@@ -273,6 +275,44 @@ TEST_F(WarningTabTest, AreaChoiceAndTabSwitch) {
   ChooseTab(*p, p->Tabs(), 0);
   EXPECT_EQ(Areas(*p).GetCurSel(), 0);
   EXPECT_NE(p->Browser().GetDocumentText().Find("東京の警報"), -1);
+}
+
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its own
+// saved page, fetches its own area and stores its own keys.
+TEST_F(WarningTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("WARNING_TAB", "TabCount", "3");
+  SetTab(1, "0", "北海道：宗谷地方");
+  SetTab(2, "1", "北海道：上川地方");
+  const char* const indexes[3] = {"2", "0", "1"};
+  const char* const pages[3] = {"/weather/jp/keihou/13/319.html", "/weather/jp/keihou/1/101.html",
+                                "/weather/jp/keihou/1/102.html"};
+  for (int t = 0; t < 3; ++t)
+    WriteBytes(*folder / FormatString("Warning1.%02d.cache.html", t).str(), Page(FormatString("警報%d", t).GetString()));
+  auto p = Open<WarningPage>();
+  folder->Ini("WARNING_TAB", "TabCount", "1");
+  ASSERT_EQ(p->Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ChooseTab(*p, p->Tabs(), t);
+    EXPECT_EQ(p->GetCurrentTab(), t);
+    EXPECT_NE(p->Browser().GetDocumentText().Find(FormatString("警報%d", t)), -1);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(*p, CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    const int other = t == 0 ? 1 : 2;
+    auto* q = qobject_cast<QComboBox*>(p->GetDlgItem(CWarningTabDlg::IDC_AREA)->GetWidget());
+    q->setCurrentIndex(other);
+    emit q->activated(other);
+    for (int tab = 0; tab < 3; ++tab)
+      EXPECT_EQ(folder->ReadIni("WARNING_TAB", FormatString("Combo1Index%02d", tab)),
+                tab == t ? std::to_string(other) : indexes[tab]);
+    folder->Ini("WARNING_TAB", FormatString("Combo1Index%02d", t), indexes[t]);
+  }
 }
 
 // A saved page puts its style-sheet links before its blocks, outside any
@@ -430,8 +470,8 @@ TEST_F(KafunTabTest, FetchAllFetchesTheTenRegionsInOrder) {
 }
 
 // The fourth region (北陸地方) fails: regions 0 to 2 are new, the failing
-// one and those after it keep their pages, the region label still names it
-// and the page shown is not refreshed.
+// one and those after it keep their pages, the region label is emptied (no
+// region is being fetched any more) and the page shown is not refreshed.
 TEST_F(KafunTabTest, FetchAllStopsAtTheFirstFailure) {
   for (int r = 0; r < 10; ++r) WriteBytes(Saved(r), Page("前の花粉"));
   auto p = Open<KafunPage>();
@@ -443,7 +483,7 @@ TEST_F(KafunTabTest, FetchAllStopsAtTheFirstFailure) {
   for (int r = 0; r < 10; ++r) EXPECT_EQ(ReadBytes(Saved(r)) == Page("前の花粉"), r >= 3) << r;
   EXPECT_EQ(server.Requests().back().target, "http://kafun.test/kafun/forecast.php?id=17&mode=area");
   EXPECT_NE(p->Browser().GetDocumentText().Find("前の花粉"), -1);
-  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString("[北陸地方]"));
+  EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_AREA_LABEL), CString(""));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時"));
   EXPECT_EQ(TextOf(*p, CKafunTabDlg::IDC_GET_ALL), CString("一括取得"));
   EXPECT_EQ(TextOf(*p, CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));

@@ -261,12 +261,14 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 1);
   EXPECT_EQ(p.List().GetItemCount(), 8);
 
+  // A new choice is stored for the next fetch; the tab keeps naming the
+  // area whose forecast it shows.
   Choose(CShisuTabDlg::IDC_PREF, 0);
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo1Index01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo1Value01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Index01"), "0");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value01"), "稚内");
-  EXPECT_EQ(p.TabTitle(1), CString("稚内"));
+  EXPECT_EQ(p.TabTitle(1), CString("八丈島"));
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 0);
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCount(), 2);
   EXPECT_EQ(p.List().GetItemCount(), 8);
@@ -274,7 +276,7 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   Choose(CShisuTabDlg::IDC_AREA, 1);
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Index01"), "1");
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value01"), "札幌");
-  EXPECT_EQ(p.TabTitle(1), CString("札幌"));
+  EXPECT_EQ(p.TabTitle(1), CString("八丈島"));
   // The other tabs keep theirs.
   EXPECT_EQ(folder->ReadIni("SHISU_TAB", "Combo2Value00"), "東京");
   EXPECT_EQ(p.TabTitle(0), CString("東京"));
@@ -285,6 +287,51 @@ TEST_F(ShisuTabTest, PrefectureAndAreaChoicesAreStored) {
   EXPECT_EQ(p.Combo(CShisuTabDlg::IDC_AREA).GetCurSel(), 0);
   EXPECT_EQ(p.List().GetItemCount(), 0);
   EXPECT_FALSE(p.Enabled(CShisuTabDlg::IDC_CSV));
+}
+
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own cache, exports it under its own area, fetches its own area and stores
+// its own keys.
+TEST_F(ShisuTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("SHISU_TAB", "TabCount", "3");
+  SetTab(1, "0", "0", "稚内");
+  SetTab(2, "0", "1", "札幌");
+  const char* const names[3] = {"東京都,東京", "北海道,稚内", "北海道,札幌"};
+  const char* const pages[3] = {"/weather/jp/expo/clothdried/13/4410/", "/weather/jp/expo/clothdried/1/1100",
+                                "/weather/jp/expo/clothdried/1/1400/"};
+  const char* const prefs[3] = {"1", "0", "0"};
+  for (int t = 0; t < 3; ++t)
+    WriteBytes(*folder / FormatString("Shisu1.%02d.cache", t).str(), FormatString("%d日,10,20,弱い1,30\r\n", t).str());
+  RecordingPage& p = Open();
+  folder->Ini("SHISU_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ChooseTab(t);
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    ASSERT_EQ(p.List().GetItemCount(), 1);
+    EXPECT_EQ(p.List().GetItemText(0, 1), FormatString("%d日", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CShisuTabDlg::IDC_CSV);
+    }
+    const std::string csv = ReadBytes(*folder / "Shisu.csv");
+    EXPECT_EQ(csv.rfind(std::string(names[t]) + "\r\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find(FormatString("%d日,10", t).str()), std::string::npos);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, pages[t]);
+    const char* otherPref = t == 0 ? "0" : "1";
+    Choose(CShisuTabDlg::IDC_PREF, std::atoi(otherPref));
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("SHISU_TAB", FormatString("Combo1Index%02d", other)), other == t ? otherPref : prefs[other]);
+    folder->Ini("SHISU_TAB", FormatString("Combo1Index%02d", t), prefs[t]);
+  }
 }
 
 // Missing area lists leave the combos empty, and nothing is reported; an

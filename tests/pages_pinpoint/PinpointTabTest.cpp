@@ -238,7 +238,8 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
                                                       {"Combo2Index00", "0"}, {"Combo2Value00", "0"},
                                                       {"Combo3Index00", "0"}, {"Combo3Value00", "稚内市"}};
   for (const auto& k : keys) EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", k.first), k.second) << k.first;
-  EXPECT_EQ(p.TabTitle(0), "稚内市");
+  // The choice waits for the next fetch: the tab names the city it shows.
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
   EXPECT_EQ(server.RequestCount(), 0u);
 
@@ -247,14 +248,14 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo2Value00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "札幌市");
-  EXPECT_EQ(p.TabTitle(0), "札幌市");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
 
   Choose(CPinpointTabDlg::IDC_PREF, 10);  // 東京都
   Choose(CPinpointTabDlg::IDC_AREA, 1);   // 多摩西部
   Choose(CPinpointTabDlg::IDC_CITY, 1);   // 立川市
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Index00"), "1");
   EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", "Combo3Value00"), "立川市");
-  EXPECT_EQ(p.TabTitle(0), "立川市");
+  EXPECT_EQ(p.TabTitle(0), "青梅市");
 
   ClickTab(1);
   EXPECT_EQ(p.GetCurrentTab(), 1);
@@ -266,6 +267,54 @@ TEST_F(PinpointTabTest, PlaceChoicesAndTabs) {
   ClickTab(0);
   EXPECT_EQ(p.ComboText(CPinpointTabDlg::IDC_CITY), "立川市");
   EXPECT_EQ(p.HourlyList().GetItemCount(), 16);
+}
+
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked shows its
+// own caches, exports them under its own place, fetches its own city and
+// stores its own keys.
+TEST_F(PinpointTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  folder->Ini("PINPOINT_TAB", "TabCount", "3");
+  struct Tab {
+    const char *pref, *area, *city, *names, *path;
+  } tabs[3] = {{"10", "1", "2", "東京都,多摩西部,青梅市", "/weather/jp/13/4420/13205.html"},
+               {"0", "0", "0", "北海道,道北,稚内市", "/weather/jp/1/1100/1214.html"},
+               {"0", "1", "0", "北海道,道央,札幌市", "/weather/jp/1/1400/1100.html"}};
+  for (int t = 0; t < 3; ++t) {
+    const char* values[3] = {tabs[t].pref, tabs[t].area, tabs[t].city};
+    for (int n = 1; n <= 3; ++n) folder->Ini("PINPOINT_TAB", FormatString("Combo%dIndex%02d", n, t), values[n - 1]);
+    WriteBytes(*folder / ("Pinpoint1." + Nn("", t) + ".cache"), FormatString("日%d,0時,晴,1,2,3,北,4\r\n", t).str());
+    WriteBytes(*folder / ("Pinpoint2." + Nn("", t) + ".cache"), "10日,晴,1,2,3\r\n");
+  }
+  RecordingPage& p = Open();
+  folder->Ini("PINPOINT_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ClickTab(t);
+    EXPECT_EQ(p.GetCurrentTab(), t);
+    ASSERT_EQ(p.HourlyList().GetItemCount(), 1);
+    EXPECT_EQ(p.HourlyList().GetItemText(0, 1), FormatString("日%d", t));
+    {
+      ModalRecorder csv;  // the CSV dialog is cancelled; the file is written first
+      Click(CPinpointTabDlg::IDC_CSV);
+    }
+    const std::string csv = ReadBytes(*folder / "Pinpoint.csv");
+    EXPECT_EQ(csv.rfind(std::string(tabs[t].names) + "\r\n", 0), 0u) << csv;
+    EXPECT_NE(csv.find(FormatString("日%d,0時", t).str()), std::string::npos);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path, tabs[t].path);
+    const char* otherPref = t == 0 ? "0" : "10";
+    Choose(CPinpointTabDlg::IDC_PREF, std::atoi(otherPref));
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("PINPOINT_TAB", FormatString("Combo1Index%02d", other)), other == t ? otherPref : tabs[other].pref);
+    folder->Ini("PINPOINT_TAB", FormatString("Combo1Index%02d", t), tabs[t].pref);
+  }
 }
 
 // Without place lists the combos are empty and the tabs keep their names.
@@ -318,9 +367,9 @@ struct CsvAnswer {
   }
 };
 
-// The CSV comes from the caches, headed by the combos' current place names:
-// a choice changed after the fetch shows its names above the old data.
-TEST_F(PinpointTabTest, CsvByteForByteWithTheCurrentPlaceNames) {
+// The CSV comes from the caches, headed by the names of the place whose
+// forecast they hold: a choice changed after the fetch does not head it.
+TEST_F(PinpointTabTest, CsvByteForByteHeadedByThePlaceOfItsData) {
   PutCaches(0);
   Open();
   Choose(CPinpointTabDlg::IDC_PREF, 0);  // 北海道 道北 稚内市
@@ -328,7 +377,7 @@ TEST_F(PinpointTabTest, CsvByteForByteWithTheCurrentPlaceNames) {
   CsvAnswer answer(*folder / "export/pinpoint");
   ModalRecorder modal([&](ModalRequest& r) { answer(r, *folder / "Pinpoint.csv"); });
   Click(CPinpointTabDlg::IDC_CSV);
-  const std::string csv = "北海道,道北,稚内市\r\n"
+  const std::string csv = "東京都,多摩西部,青梅市\r\n"
                           "日付,時間,天気,気温 (度),湿度 (％),降水量 (mm/h),風向,風速 (m/s)\r\n" +
                           Expected("Pinpoint1.cache") + "日付,天気,最高気温 (度),最低気温 (度),降水確率 (％)\r\n" +
                           Expected("Pinpoint2.cache");

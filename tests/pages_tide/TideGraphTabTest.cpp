@@ -183,14 +183,16 @@ TEST_F(TideGraphTabTest, ProgressTexts) {
 }
 
 // A failed fetch empties the date label (this page does not show its
-// heading there) and leaves the graphs shown.
+// heading there) and leaves the graphs shown, under the name of the point
+// they are of: the chosen point is stored for the next fetch only.
 TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
-  folder->Ini("CYOUIPIC_TAB", "Combo1Index00", "21");
   folder->Ini("CYOUIPIC_TAB", "LastUpdate00", "20110401120000");
   PutGraphs(0, 300);
   RecordingPage& p = Open();
   EXPECT_EQ(p.PictureWidth(), 302);
+  EXPECT_EQ(p.TabTitle(0), "稚内");
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString("データ取得日時　2011年 4月 1日　12:00"));
+  p.Points().SetCurSel(21);  // 東京(晴海), code TK
   server.SetFault("*", "/jp/choi/data/graph/TK/lvl_1_20110407.png", kvtest::Fault::CloseEarly);
   ModalRecorder boxes;
   Click(CCategoryPageDlg::IDC_GET_LATEST);
@@ -202,6 +204,50 @@ TEST_F(TideGraphTabTest, FailedFetchEmptiesTheDateAndKeepsTheGraph) {
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_DATE_LABEL), CString(""));
   EXPECT_EQ(p.Text(CCategoryPageDlg::IDC_GET_LATEST), CString("最新状況 取得"));
   EXPECT_EQ(p.PictureWidth(), 302);
+  EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "Combo1Value00"), "東京(晴海)");
+  EXPECT_EQ(p.TabTitle(0), "稚内");
+  // Also at the next start.
+  Close();
+  RecordingPage& again = Open();
+  EXPECT_EQ(again.TabTitle(0), "稚内");
+  EXPECT_EQ(again.Points().GetCurSel(), 21);
+}
+
+// TabCount lowered while the page runs (the settings dialog writes it; the
+// page keeps its tabs until the next start): every tab clicked is the one
+// stored for the operation, shows its own graphs, and its fetch asks for
+// its own point and stores the point in its own keys.
+TEST_F(TideGraphTabTest, LoweredTabCountLeavesEveryBuiltTabItsOwn) {
+  const char* const codes[3] = {"WN", "HN", "KR"};
+  for (int t = 0; t < 3; ++t) PutGraphs(t, 100 * (t + 1));
+  RecordingPage& p = Open();
+  folder->Ini("CYOUIPIC_TAB", "TabCount", "1");
+  ASSERT_EQ(p.Tabs().GetItemCount(), 3);
+  for (int t : {2, 1, 0}) {
+    SCOPED_TRACE(t);
+    ClickTab(t);
+    EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "SelectedTabIndex"), std::to_string(t));
+    EXPECT_EQ(p.PictureWidth(), 100 * (t + 1) + 2);  // today's view
+    EXPECT_EQ(p.Points().GetCurSel(), t);
+    server.ClearRequests();
+    {
+      ModalRecorder boxes;
+      Click(CCategoryPageDlg::IDC_GET_LATEST);
+    }
+    ASSERT_FALSE(server.Requests().empty());
+    EXPECT_EQ(server.Requests()[0].path.find(std::string("/jp/choi/data/graph/") + codes[t] + "/"), 0u)
+        << server.Requests()[0].path;
+    for (int other = 0; other < 3; ++other)
+      EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", Nn("Combo1Index", other).c_str()), std::to_string(other));
+  }
+  // The next start shows the one tab TabCount now asks for, and the tab the
+  // operation fetches comes back within it.
+  ClickTab(2);
+  Close();
+  RecordingPage& again = Open();
+  EXPECT_EQ(again.Tabs().GetItemCount(), 1);
+  EXPECT_EQ(folder->ReadIni("CYOUIPIC_TAB", "SelectedTabIndex"), "0");
+  EXPECT_EQ(again.PictureWidth(), 102);
 }
 
 // Choosing an inner tab stores it at once and shows its date, point and

@@ -422,6 +422,20 @@ TEST_F(TideTabTest, MailNamesThePort) {
   ASSERT_EQ(modal.requests.size(), 1u);
   EXPECT_EQ(category, 5);
   EXPECT_EQ(title, CString("千葉県:新地(銚子) の予報\n"));
+
+  // Another port picked, and its fetch fails: the table is still the one of
+  // 新地(銚子), and so is the mail's title.
+  auto* ports = qobject_cast<QComboBox*>(page->GetDlgItem(CCyosekiTabDlg::IDC_PORT)->GetWidget());
+  ports->setCurrentIndex(10);
+  Click(CCyosekiTabDlg::IDC_MAIL);
+  EXPECT_EQ(title, CString("千葉県:新地(銚子) の予報\n"));
+  server.SetFault("*", "/cgi-bin/online/w/w-tide", kvtest::Fault::CloseEarly);
+  Click(CCategoryPageDlg::IDC_GET_LATEST);
+  EXPECT_EQ(folder->ReadIni("CYOSEKI_TAB", "ComboIndex"), "10");
+  Click(CCyosekiTabDlg::IDC_MAIL);
+  EXPECT_EQ(title, CString("千葉県:新地(銚子) の予報\n"));
+  ASSERT_EQ(modal.requests.size(), 4u);
+  EXPECT_EQ(modal.requests[2].caption, CString("Kumovar Err"));
 }
 
 // Drags the right edge of a list's column by dx pixels with the mouse.

@@ -7,7 +7,7 @@
 
 #include "CFile.h"
 #include "FileSys.h"
-#include "PlatformTestUtil.h"
+#include "Files.h"
 
 using kvtest::ReadBytes;
 using kvtest::TempDir;

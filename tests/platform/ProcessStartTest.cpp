@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "Process.h"
 #include "Wait.h"
 

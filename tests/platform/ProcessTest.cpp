@@ -10,7 +10,7 @@
 
 #include "ChildProcess.h"
 #include "NamedMutex.h"
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "RemoteMsg.h"
 #include "RuntimeFolder.h"
 #include "WinError.h"

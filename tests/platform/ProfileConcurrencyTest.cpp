@@ -5,7 +5,7 @@
 #include <set>
 
 #include "ChildProcess.h"
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "Profile.h"
 
 using kvtest::ChildProcess;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "PlatformTestUtil.h"
+#include "Files.h"
 #include "Profile.h"
 #include "WinError.h"
 

@@ -4,7 +4,7 @@
 
 #include "CFile.h"
 #include "CStdioFile.h"
-#include "PlatformTestUtil.h"
+#include "Files.h"
 
 using kvtest::ReadBytes;
 using kvtest::TempDir;

@@ -139,7 +139,9 @@ TEST_F(MenuCommandsTest, EveryItemOfTheMenuDoesItsJob) {
       default:
         ADD_FAILURE();
     }
-    if (e.id != 1) EXPECT_FALSE(ended) << "the window runs on";
+    if (e.id != 1) {
+      EXPECT_FALSE(ended) << "the window runs on";
+    }
   }
 }
 

@@ -71,15 +71,6 @@ int FreeLoopbackPort() {
   return port;
 }
 
-int RunProgram(const std::vector<std::string>& argv) {
-  std::vector<char*> args = Argv(argv);
-  pid_t pid;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool PeerProcess::Start(const std::vector<std::string>& argv, const std::string& outputFile) {
   int fds[2] = {-1, -1};
   posix_spawn_file_actions_t actions;

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "Pacing.h"
 
 namespace kvtest {
 
 // A port of 127.0.0.1 that nobody listens on at the moment.
 int FreeLoopbackPort();
-// Runs a program to its end; its exit status, or -1.
-int RunProgram(const std::vector<std::string>& argv);
 
 // A server process started by the test, with its standard output on a pipe
 // or in a file; a paced clock waits for it while it works.
