@@ -1,5 +1,7 @@
 #include "AfxImages.h"
 
+#include <QImage>
+
 #include <map>
 #include <memory>
 
@@ -32,5 +34,41 @@ QPixmap AfxLoadBitmap(UINT id) {
   QPixmap pm;
   const kv::afx::BinaryTemplate* b = kv::afx::FindBinary((int)id, kv::afx::BinaryTemplate::kBitmap);
   if (b) pm.loadFromData(b->data, (uint)b->size, "BMP");
+  return pm;
+}
+
+namespace {
+
+unsigned Le16(const unsigned char* p) { return (unsigned)p[0] | (unsigned)p[1] << 8; }
+unsigned Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+
+// Uncompressed 24-bit bottom-up rows into RGB32, as Qt's BMP reader makes
+// them; false for any other form, which Qt's reader then takes.
+bool DecodeBgr24(const unsigned char* b, size_t size, QImage* out) {
+  if (size < 54 || b[0] != 'B' || b[1] != 'M') return false;
+  unsigned offset = Le32(b + 10), header = Le32(b + 14);
+  long w = (long)(int)Le32(b + 18), h = (long)(int)Le32(b + 22);
+  if (header != 40 || Le16(b + 26) != 1 || Le16(b + 28) != 24 || Le32(b + 30) != 0) return false;
+  if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return false;
+  size_t row = ((size_t)w * 3 + 3) & ~(size_t)3;
+  if (offset < 54 || offset > size || (size - offset) / row < (size_t)h) return false;
+  QImage img((int)w, (int)h, QImage::Format_RGB32);
+  if (img.isNull()) return false;
+  for (long y = 0; y < h; ++y) {
+    const unsigned char* src = b + offset + (size_t)(h - 1 - y) * row;
+    QRgb* dst = reinterpret_cast<QRgb*>(img.scanLine((int)y));
+    for (long x = 0; x < w; ++x, src += 3) dst[x] = qRgb(src[2], src[1], src[0]);
+  }
+  *out = std::move(img);
+  return true;
+}
+
+}  // namespace
+
+QPixmap AfxPixmapFromBmp(const void* data, size_t size) {
+  QImage img;
+  if (DecodeBgr24(static_cast<const unsigned char*>(data), size, &img)) return QPixmap::fromImage(img);
+  QPixmap pm;
+  if (size > 0 && size <= 0xFFFFFFFFu) pm.loadFromData(static_cast<const uchar*>(data), (uint)size, "BMP");
   return pm;
 }

@@ -34,11 +34,14 @@ Qt::Alignment AlignmentOf(int fmt) {
 }
 
 // Paints every cell through the widget, which asks the parent for colours.
-// The header, one line of the font high whatever the style would add.
+// The header, one line of the font high whatever the style would add. Its
+// width is that of its columns: the list places it by its own width and
+// takes only the height from here, so no column heading is measured (Qt's
+// own hint lays out every heading's text again after each column change).
 class ListHeader : public QHeaderView {
  public:
   explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-  QSize sizeHint() const override { return QSize(QHeaderView::sizeHint().width(), CListCtrlWidget::kHeaderHeight); }
+  QSize sizeHint() const override { return QSize(length(), CListCtrlWidget::kHeaderHeight); }
 };
 
 class CellDelegate : public QStyledItemDelegate {

@@ -131,10 +131,24 @@ void WaitForData(ws::SOCKET s) {
   poll(&p, 1, 10);
 }
 
-void SetBlocking(ws::SOCKET s, bool blocking) {
-  ws::u_long arg = blocking ? 0 : 1;
-  ws::ioctlsocket(s, FIONBIO, &arg);
-}
+// Holds the log open for one receive: from its first record to the end of
+// the loop, whichever way the loop ends. A receive started from inside a hook
+// of another leaves the file to the outer one.
+class ReceiveScope {
+ public:
+  explicit ReceiveScope(CIBaseTCPIPImpl& d) : m_d(d), m_outer(!d.receiving) { d.receiving = 1; }
+  ~ReceiveScope() {
+    if (!m_outer) return;
+    m_d.receiving = 0;
+    m_d.log.Close();  // logging never changes a result: a close error is dropped
+  }
+  ReceiveScope(const ReceiveScope&) = delete;
+  ReceiveScope& operator=(const ReceiveScope&) = delete;
+
+ private:
+  CIBaseTCPIPImpl& m_d;
+  bool m_outer;
+};
 
 }  // namespace
 
@@ -265,23 +279,20 @@ int CIBaseTCPIP::Recv() {
   if (!m_pImpl) return 0;
   CIBaseTCPIPImpl& d = *m_pImpl;
   kv::IClock& clock = kv::Clock();
+  ReceiveScope scope(d);
   LogAction("Recv");
   time_t lastData = clock.Now();
   long total = 0;
   int result = 0;
   int lastResult = 0;
-  bool blocking = true;
   unsigned char block[kChunk + 1];
   for (;;) {
-    if (blocking) {
-      SetBlocking(d.sock, false);
-      blocking = false;
-    }
-    int n = ws::recv(d.sock, (char*)block, (int)kChunk, 0);
+    // Each read alone does not wait; the socket itself stays in blocking
+    // mode, as hooks that send from inside the loop and every call after it
+    // expect.
+    int n = ws::recv(d.sock, (char*)block, (int)kChunk, MSG_DONTWAIT);
     lastResult = n;
     if (n > 0) {
-      SetBlocking(d.sock, true);
-      blocking = true;
       lastData = clock.Now();
       total += n;
       block[n] = '\0';
@@ -302,7 +313,6 @@ int CIBaseTCPIP::Recv() {
     } else if (now - lastData > (time_t)d.receiveTimeout * 60) {
       SetDetailErr(5);
       SetErrorMsg(2, FormatInt("受信要求処理が失敗しました。[%ld]", (long)lastResult).c_str());
-      SetBlocking(d.sock, true);
       return 0;
     }
     // Nothing yet: wait. After a close or an error the socket stays readable,
@@ -312,7 +322,6 @@ int CIBaseTCPIP::Recv() {
     else
       Sleep(10);
   }
-  SetBlocking(d.sock, true);
   LogAction("Recv-OK");
   return result;
 }
@@ -378,33 +387,44 @@ long CIBaseTCPIP::OnRespoce(unsigned char*, long) { return 0; }
 
 void CIBaseTCPIP::OnLogout(unsigned char* data, long length, int kind) {
   if (!m_pImpl || kind > m_pImpl->logLevel) return;
+  CIBaseTCPIPImpl& d = *m_pImpl;
   if (!data || length < 0) length = 0;
-  CFile file;
-  if (!OpenFileWithRetry(file, m_pImpl->logPath.c_str(), CABLO_OPEN_APPEND)) return;
+  // Outside a receive each record opens the file; during one the file stays
+  // open (HeldAppendFile). Either way the record is made at the moment of
+  // writing and lands with one write.
+  CFile once;
+  if (d.receiving ? !d.log.Lock(d.logPath) : !OpenFileWithRetry(once, d.logPath.c_str(), CABLO_OPEN_APPEND)) return;
   SYSTEMTIME st;
   GetLocalTime(&st);
   char stamp[64];
-  std::string record;
-  if (kind == 2) {
+  if (kind == 2)
     snprintf(stamp, sizeof(stamp), "[%04d/%02d/%02d %02d:%02d:%02d],LOG\r\n", st.wYear, st.wMonth, st.wDay, st.wHour,
              st.wMinute, st.wSecond);
-    record = stamp;
-    record.append((const char*)data, (size_t)length);
-    for (size_t i = record.size() - (size_t)length; i < record.size(); ++i)
-      if (record[i] == '\0') record[i] = '~';
-  } else {
+  else
     snprintf(stamp, sizeof(stamp), "[%04d/%02d/%02d %02d:%02d:%02d],%s,", st.wYear, st.wMonth, st.wDay, st.wHour,
              st.wMinute, st.wSecond, kind == 1 ? "ERR" : "ACT");
-    record = stamp;
-    record.append((const char*)data, (size_t)length);
+  std::string record;
+  record.reserve(strlen(stamp) + (size_t)length + 2);
+  record = stamp;
+  record.append((const char*)data, (size_t)length);
+  if (kind == 2) {
+    // A dump shows each NUL byte as "~".
+    char* p = &record[record.size() - (size_t)length];
+    char* end = p + length;
+    while ((p = (char*)memchr(p, '\0', (size_t)(end - p))) != nullptr) *p++ = '~';
   }
   record.append("\r\n");
   // Logging never changes the result of an operation: file errors are dropped.
+  if (d.receiving) {
+    d.log.WriteAtEnd(record.data(), (UINT)record.size());
+    d.log.Unlock();
+    return;
+  }
   try {
-    file.SeekToEnd();
-    file.Write(record.data(), (UINT)record.size());
-    file.Close();
+    once.SeekToEnd();
+    once.Write(record.data(), (UINT)record.size());
+    once.Close();
   } catch (const CFileException&) {
-    file.Abort();
+    once.Abort();
   }
 }

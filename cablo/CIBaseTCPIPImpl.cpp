@@ -10,4 +10,5 @@ CIBaseTCPIPImpl::CIBaseTCPIPImpl()
       logLevel(0),
       errorCode(0),
       detailKind(0),
-      detailError(0) {}
+      detailError(0),
+      receiving(0) {}

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "HeldAppendFile.h"
 #include "Socket.h"
 
 class CIBaseTCPIPImpl {
@@ -21,4 +22,6 @@ class CIBaseTCPIPImpl {
   std::string errorText;
   long detailKind;      // which socket call failed last
   long detailError;     // its Winsock error number
+  int receiving;        // a Recv is in progress: the log stays open for it
+  HeldAppendFile log;   // the log while receiving
 };

@@ -18,6 +18,7 @@ namespace {
 
 const char kNoMemory[] = "必要なメモリ領域が確保できませんでした。";
 const char kCannotOpen[] = "指定のファイルが開けませんでした。";
+const char kCannotWrite[] = "ファイルへの書込みに失敗しました。";
 const long kFileBlock = 2048;
 
 std::string Base64(const std::string& text) {
@@ -303,6 +304,13 @@ int CIHttpEx::SendRequest(const char* path, const char* method, unsigned char* d
       if (OnPointChk(1)) break;
       OnNotice(1, 0, 0);
       int received = Recv();
+      // The reply is on file once the receive is over: the file is closed
+      // before any hook or notice after the reply, and before a repetition
+      // deletes it.
+      if (!d.resultFile.Close() && received) {
+        SetErrorMsg(101, kCannotWrite);
+        received = 0;
+      }
       // A connection that closed before the header was complete, or before
       // the Content-Length had arrived, delivered a truncated reply.
       if (received && !d.endedByHook &&
@@ -379,18 +387,15 @@ long CIHttpEx::OnResHttp(unsigned char* body, long length, long received, long c
   if (!m_pHttpImpl) return 2;
   CIHttpExImpl& d = *m_pHttpImpl;
   if (!d.resultPath.empty()) {
-    CFile file;
-    if (!OpenFileWithRetry(file, d.resultPath.c_str(), CABLO_OPEN_APPEND)) {
+    // Also a block without body bytes creates the file.
+    if (!d.resultFile.Lock(d.resultPath)) {
       SetErrorMsg(101, kCannotOpen);
       return 2;
     }
-    try {
-      file.SeekToEnd();
-      if (length > 0) file.Write(body, (UINT)length);
-      file.Close();
-    } catch (const CFileException&) {
-      file.Abort();
-      SetErrorMsg(101, "ファイルへの書込みに失敗しました。");
+    bool written = d.resultFile.WriteAtEnd(body, length > 0 ? (UINT)length : 0);
+    d.resultFile.Unlock();
+    if (!written) {
+      SetErrorMsg(101, kCannotWrite);
       return 2;
     }
   }

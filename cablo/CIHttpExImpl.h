@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "HeldAppendFile.h"
 #include "WinTypes.h"
 
 class CIHttpExImpl {
@@ -57,4 +58,7 @@ class CIHttpExImpl {
   std::string serverUser, serverPassword;
   // The receive hook ended the reply (rather than the peer closing).
   int endedByHook;
+  // The result file, open from the first block of a reply to the end of
+  // that reply's receive.
+  HeldAppendFile resultFile;
 };

@@ -21,3 +21,6 @@ enum : UINT {
 // seconds (whole seconds of the clock in force) have passed since the first
 // attempt. Sets no error; returns 1 when open, else 0.
 CABLO_API int OpenFileWithRetry(CFile& file, const char* path, UINT openFlags);
+// Takes the exclusive share lock of an open file (CFile::TryLockShare), trying
+// again the same way for up to 10 seconds; 1 when taken, else 0.
+CABLO_API int LockFileWithRetry(CFile& file);

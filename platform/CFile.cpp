@@ -173,6 +173,12 @@ void CFile::SetLength(ULONGLONG length) {
   if (ftruncate(m_fd, (off_t)length) != 0) ThrowErrno(errno);
 }
 
+BOOL CFile::TryLockShare() { return m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+
+void CFile::UnlockShare() {
+  if (m_fd >= 0) flock(m_fd, LOCK_UN);
+}
+
 CString CFile::GetFileName() const {
   int slash = m_strFileName.ReverseFind('/');
   return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);

@@ -58,6 +58,13 @@ class CFile {
   virtual ULONGLONG GetLength() const;
   virtual void SetLength(ULONGLONG length);
 
+  // For a file opened with shareDenyNone and held open by several writers
+  // that each write a record at a time: takes the exclusive share lock (the
+  // one shareExclusive holds while open) without waiting, FALSE when another
+  // holds a lock on the file; UnlockShare gives it back.
+  BOOL TryLockShare();
+  void UnlockShare();
+
   CString GetFilePath() const { return m_strFileName; }
   // The name without its folder.
   CString GetFileName() const;

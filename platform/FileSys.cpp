@@ -243,10 +243,15 @@ bool ReadWholeFile(const char* path, std::string* data) {
   std::string os = OsPath(path);
   int fd = open(os.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FailOn(os, errno);
+  // Read straight into the string, sized by the file's length (a file that
+  // grows meanwhile is read on to its end).
   std::string out;
-  char buf[65536];
+  struct stat st;
+  size_t have = 0;
+  out.resize(fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? (size_t)st.st_size + 1 : 65536);
   for (;;) {
-    ssize_t r = read(fd, buf, sizeof buf);
+    if (have == out.size()) out.resize(out.size() * 2);
+    ssize_t r = read(fd, &out[have], out.size() - have);
     if (r < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -254,9 +259,10 @@ bool ReadWholeFile(const char* path, std::string* data) {
       return FailWithErrno(e);
     }
     if (r == 0) break;
-    out.append(buf, (size_t)r);
+    have += (size_t)r;
   }
   close(fd);
+  out.resize(have);
   *data = std::move(out);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,42 @@ bool ApplyWrite(std::string& s, const char* section, const char* key, const char
   return true;
 }
 
+// A file as the reads see it: whether it was there, its text and its lines.
+struct Copy {
+  bool have = false;
+  std::string text;
+  std::vector<Line> lines;
+};
+
+Copy CopyOf(bool have, std::string text) {
+  Copy c;
+  c.have = have;
+  c.text = std::move(text);
+  if (have) c.lines = SplitLines(c.text);
+  return c;
+}
+
+// The copies of a ProfileReadScope, per file name.
+thread_local int t_scopes = 0;
+thread_local std::map<std::string, Copy> t_copies;
+
+// Reads the file into `fresh`, or takes it from the scope's copy.
+const Copy& ReadProfile(const char* fileName, Copy& fresh) {
+  if (t_scopes == 0) {
+    std::string text;
+    bool have = kv::ReadWholeFile(fileName, &text);
+    fresh = CopyOf(have, std::move(text));
+    return fresh;
+  }
+  auto it = t_copies.find(fileName);
+  if (it == t_copies.end()) {
+    std::string text;
+    bool have = kv::ReadWholeFile(fileName, &text);
+    it = t_copies.emplace(fileName, CopyOf(have, std::move(text))).first;
+  }
+  return it->second;
+}
+
 std::string LockPathFor(const std::string& osPath) {
   std::string parent = kv::OsParent(osPath);
   size_t slash = osPath.rfind('/');
@@ -204,9 +241,11 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
                               DWORD size, const char* fileName) {
   std::string def = defaultValue ? defaultValue : "";
   while (!def.empty() && IsBlank(def.back())) def.pop_back();
-  std::string s;
-  bool have = fileName && kv::ReadWholeFile(fileName, &s);
-  std::vector<Line> lines = have ? SplitLines(s) : std::vector<Line>();
+  Copy fresh;
+  const Copy& file = fileName ? ReadProfile(fileName, fresh) : fresh;
+  const bool have = file.have;
+  const std::string& s = file.text;
+  const std::vector<Line>& lines = file.lines;
   if (!section) {
     std::vector<std::string> names;
     for (auto& l : lines) {
@@ -274,12 +313,33 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   }
   std::string s;
   BOOL ok = TRUE;
+  bool existed = true;
   if (!kv::ReadWholeFile(fileName, &s)) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) ok = FALSE;
     s.clear();
+    existed = false;
   }
-  if (ok && ApplyWrite(s, section, key, value)) ok = kv::WriteFileAtomic(fileName, s) ? TRUE : FALSE;
+  bool changed = ok && ApplyWrite(s, section, key, value);
+  if (changed) ok = kv::WriteFileAtomic(fileName, s) ? TRUE : FALSE;
+  // What this write found and left is the file as the scope's reads see it
+  // from now on; after a failure they read it afresh.
+  if (t_scopes > 0) {
+    if (ok)
+      t_copies[fileName] = CopyOf(existed || changed, s);
+    else
+      t_copies.erase(fileName);
+  }
   close(lock);  // releases the lock
   if (ok) SetLastError(ERROR_SUCCESS);
   return ok;
 }
+
+namespace kv {
+
+ProfileReadScope::ProfileReadScope() { ++t_scopes; }
+
+ProfileReadScope::~ProfileReadScope() {
+  if (--t_scopes == 0) t_copies.clear();
+}
+
+}  // namespace kv

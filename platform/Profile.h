@@ -36,3 +36,22 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 // holding "]") is refused with ERROR_INVALID_PARAMETER: it would change other
 // lines of the file.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
+
+namespace kv {
+
+// While one lives on a thread, the reads of that thread take each INI file
+// from one copy, read at its first read in the scope, instead of reading the
+// whole file again for every key; a write through WritePrivateProfileString
+// on that thread puts what it wrote into the copy. For a burst of reads, such
+// as the main window and its pages loading their settings at start: they
+// then see one version of the file, as though they had all read it at once.
+// Scopes nest; the copies go with the outermost one.
+class ProfileReadScope {
+ public:
+  ProfileReadScope();
+  ~ProfileReadScope();
+  ProfileReadScope(const ProfileReadScope&) = delete;
+  ProfileReadScope& operator=(const ProfileReadScope&) = delete;
+};
+
+}  // namespace kv

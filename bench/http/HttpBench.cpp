@@ -1,6 +1,8 @@
-// Fetches a 5 MB and a 50 KB body from a loopback server, with CIHttpEx into a
-// result file (as the programs fetch) and with the curl command into a file,
-// and prints the time per fetch and the ratio CIHttpEx / curl.
+// bench_http [rounds]: fetches a 5 MB and a 50 KB body from a loopback
+// server, with CIHttpEx as the programs' operations fetch (full log at level
+// 3, the old log and result deleted first, the result into a file) and with
+// the curl command into a file. Each round times a batch of fetches of each;
+// the medians of the rounds and their ratio CIHttpEx / curl are printed.
 // curl's times include starting its process, which dominates small bodies.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,9 +15,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CIHttpEx.h"
 
@@ -90,12 +94,18 @@ class Server {
   std::thread m_thread;
 };
 
-double CabloFetch(int port, const char* path, const std::string& out, int times) {
+// One fetch as an operation makes it: the log at level 3 started afresh, the
+// dotted address used as it is, the old result deleted, the body into a file.
+double CabloFetch(int port, const char* path, const std::string& out, const std::string& log, int times) {
   double start = Seconds();
   for (int i = 0; i < times; ++i) {
     CIHttpEx http;
+    http.OutputLog(3, log.c_str());
+    unlink(log.c_str());
     http.SetServer("127.0.0.1", (unsigned)port);
+    http.SetNonIP2HostSearch(1);
     http.SetResFile(out.c_str(), 0);
+    unlink(out.c_str());
     if (http.SendGetRequest(path) != 1) {
       fprintf(stderr, "CIHttpEx fetch failed\n");
       exit(1);
@@ -124,29 +134,42 @@ double CurlFetch(int port, const char* path, const std::string& out, int times) 
   return (Seconds() - start) / times;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? atoi(argv[1]) : 7;
+  if (rounds < 1) rounds = 1;
   unsetenv("http_proxy");
   Server server;
   char tmpl[] = "/tmp/bench-http-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   std::string dir = tmpl;
-  std::string a = dir + "/cablo.res", b = dir + "/curl.res";
+  std::string a = dir + "/cablo.res", log = dir + "/cablo.log", b = dir + "/curl.res";
   struct {
     const char* name;
     const char* path;
     int times;
   } cases[] = {{"5 MB", "/big", 10}, {"50 KB", "/small", 50}};
+  printf("median of %d rounds, each the mean of a batch of fetches\n", rounds);
   printf("%-8s %14s %14s %10s\n", "body", "CIHttpEx ms", "curl ms", "ratio");
   for (auto& c : cases) {
-    CabloFetch(server.Port(), c.path, a, 1);  // warm-up
+    CabloFetch(server.Port(), c.path, a, log, 1);  // warm-up
     CurlFetch(server.Port(), c.path, b, 1);
-    double t1 = CabloFetch(server.Port(), c.path, a, c.times);
-    double t2 = CurlFetch(server.Port(), c.path, b, c.times);
-    printf("%-8s %14.3f %14.3f %10.2f\n", c.name, t1 * 1000, t2 * 1000, t1 / t2);
+    std::vector<double> t1, t2;
+    for (int r = 0; r < rounds; ++r) {
+      t1.push_back(CabloFetch(server.Port(), c.path, a, log, c.times));
+      t2.push_back(CurlFetch(server.Port(), c.path, b, c.times));
+    }
+    double m1 = Median(t1), m2 = Median(t2);
+    printf("%-8s %14.3f %14.3f %10.2f\n", c.name, m1 * 1000, m2 * 1000, m1 / m2);
   }
   unlink(a.c_str());
+  unlink(log.c_str());
   unlink(b.c_str());
   rmdir(dir.c_str());
   return 0;

@@ -1,15 +1,28 @@
-// Start of Kumovar to its painted main window (saved as a PNG, then closed)
-// against a minimal Qt window doing the same, each run as a fresh process in
-// a temporary program folder on the offscreen platform. Prints the median of
-// several runs and the ratio.
+// startup_bench [runs]: Kumovar's start to its painted main window against a
+// minimal Qt window doing the same, each run as a fresh process on the
+// offscreen platform. Kumovar starts in a program folder with full caches:
+// every cache file of the fixture sets, the lists that ship with the program
+// and a picture for each picture page, so its pages show data from the start.
+// Both programs save a screenshot of their painted window as a PNG and then
+// close; the time to the painted window is the time until that PNG has been
+// written (seen through inotify), the time to the end that of the whole
+// process, closing included, and its processor time (user and system) is
+// given beside: on a busy machine it varies less than the wall clock. Prints
+// the median of the runs and the ratios.
+#include <poll.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <spawn.h>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 #include "FileSys.h"
@@ -18,7 +31,20 @@ extern char** environ;
 
 namespace {
 
-double RunOnce(const std::string& exe, const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Times {
+  double painted = -1;  // until the screenshot has been written
+  double ended = -1;    // until the process has ended
+  double cpu = -1;      // processor time of the whole process
+};
+
+// Runs exe once; the screenshot is the file `shot` in `dir`.
+Times RunOnce(const std::string& exe, const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+              const std::string& dir, const std::string& shot) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
   for (auto& e : extraEnv) env.push_back(e);
@@ -30,14 +56,38 @@ double RunOnce(const std::string& exe, const std::vector<std::string>& args, con
   std::vector<char*> argv;
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
+
+  unlink((dir + "/" + shot).c_str());
+  int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE) < 0) return {};
+  Times t;
+  auto start = Clock::now();
   pid_t pid;
-  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    close(watch);
+    return {};
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  rusage ru{};
+  for (;;) {
+    pollfd p{watch, POLLIN, 0};
+    if (t.painted < 0 && poll(&p, 1, 5) > 0) {
+      alignas(inotify_event) char buf[4096];
+      ssize_t n = read(watch, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        auto* ev = reinterpret_cast<inotify_event*>(buf + at);
+        if (ev->len && shot == ev->name && t.painted < 0) t.painted = Ms(Clock::now() - start);
+        at += (ssize_t)(sizeof(inotify_event) + ev->len);
+      }
+    }
+    pid_t r = wait4(pid, &status, t.painted < 0 ? WNOHANG : 0, &ru);
+    if (r == pid) break;
+  }
+  t.ended = Ms(Clock::now() - start);
+  t.cpu = (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+  close(watch);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || t.painted < 0) return {};
+  return t;
 }
 
 double Median(std::vector<double> v) {
@@ -45,39 +95,98 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// An uncompressed 24-bit BMP with a gradient, as the picture pages keep them.
+bool WriteBmp(const std::string& path, int w, int h) {
+  int row = (w * 3 + 3) & ~3;
+  std::string b(54 + (size_t)row * (size_t)h, '\0');
+  auto put32 = [&](size_t at, unsigned v) {
+    for (int i = 0; i < 4; ++i) b[at + (size_t)i] = (char)((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, (unsigned)b.size());
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, (unsigned)w);
+  put32(22, (unsigned)h);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, (unsigned)(row * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      size_t at = 54 + (size_t)y * (size_t)row + (size_t)x * 3;
+      b[at] = (char)(x * 255 / w);
+      b[at + 1] = (char)(y * 255 / h);
+      b[at + 2] = (char)((x + y) & 0xFF);
+    }
+  fs::create_directories(fs::path(path).parent_path());
+  return kv::WriteFileAtomic(path.c_str(), b);
+}
+
+// Every cache file of the fixture sets, the shipped lists and the pictures
+// the picture pages show first.
+bool FillCaches(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& set : fs::directory_iterator(fs::path(KV_SOURCE_DIR) / "tests/fixtures", ec)) {
+    fs::path expected = set.path() / "expected";
+    if (!fs::is_directory(expected)) continue;
+    for (const auto& f : fs::directory_iterator(expected))
+      fs::copy_file(f.path(), fs::path(dir) / f.path().filename(), fs::copy_options::overwrite_existing, ec);
+  }
+  for (const auto& f : fs::directory_iterator(fs::path(KV_KUMOVAR_EXE).parent_path(), ec))
+    if (f.path().extension() == ".cache")
+      fs::copy_file(f.path(), fs::path(dir) / f.path().filename(), fs::copy_options::overwrite_existing, ec);
+  return !ec && WriteBmp(dir + "/Amedas.bmp", 640, 480) && WriteBmp(dir + "/00Latest.bmp", 640, 480) &&
+         WriteBmp(dir + "/spas/spas1.bmp", 640, 480) && WriteBmp(dir + "/cyouipic/00_0.bmp", 640, 480);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::atoi(argv[1]) : 9;
+  if (runs < 1) runs = 1;
   char base[] = "/tmp/kv_startup_bench_XXXXXX";
   if (!mkdtemp(base)) return 1;
   std::string dir = base, run = dir + "/run";
   mkdir(run.c_str(), 0700);
   std::string exe = dir + "/Kumovar";
-  if (!CopyFile(KV_KUMOVAR_EXE, exe.c_str(), FALSE) || chmod(exe.c_str(), 0755) != 0) return 1;
+  if (!CopyFile(KV_KUMOVAR_EXE, exe.c_str(), FALSE) || chmod(exe.c_str(), 0755) != 0 || !FillCaches(dir)) {
+    std::fprintf(stderr, "startup_bench: cannot set up the program folder %s\n", dir.c_str());
+    return 1;
+  }
   std::string ini = dir + "/Kumovar.ini";
   kv::WriteFileAtomic(ini.c_str(), "[SYSTEM]\r\nBootUpdateCheck=0\r\nStartUpDataRec=0\r\n");
   std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + run, "HOME=" + dir};
-  std::vector<double> kumovar, minimal;
-  const int runs = 7;
+  std::vector<std::string> kumovarEnv = env;
+  kumovarEnv.push_back("KV_AFX_SCREENSHOT=" + dir + "/kumovar.png");
+  kumovarEnv.push_back("KV_AFX_SCREENSHOT_MS=0");
+  kumovarEnv.push_back("KV_AFX_SCREENSHOT_EXIT=1");
+  // One start of each first, so that both meet the same warm caches.
+  RunOnce(exe, {}, kumovarEnv, dir, "kumovar.png");
+  RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env, dir, "minimal.png");
+  std::vector<double> kPainted, kEnded, kCpu, mPainted, mEnded, mCpu;
   for (int i = 0; i < runs; ++i) {
-    std::vector<std::string> e = env;
-    e.push_back("KV_AFX_SCREENSHOT=" + dir + "/kumovar.png");
-    e.push_back("KV_AFX_SCREENSHOT_MS=0");
-    e.push_back("KV_AFX_SCREENSHOT_EXIT=1");
-    double k = RunOnce(exe, {}, e);
-    double m = RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env);
-    if (k < 0 || m < 0) {
+    Times k = RunOnce(exe, {}, kumovarEnv, dir, "kumovar.png");
+    Times m = RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env, dir, "minimal.png");
+    if (k.ended < 0 || m.ended < 0) {
       std::fprintf(stderr, "startup_bench: a run failed\n");
       return 1;
     }
-    kumovar.push_back(k);
-    minimal.push_back(m);
+    kPainted.push_back(k.painted);
+    kEnded.push_back(k.ended);
+    kCpu.push_back(k.cpu);
+    mPainted.push_back(m.painted);
+    mEnded.push_back(m.ended);
+    mCpu.push_back(m.cpu);
   }
-  double k = Median(kumovar), m = Median(minimal);
-  std::printf("start to painted window, median of %d runs (offscreen):\n", runs);
-  std::printf("  Kumovar          %8.1f ms\n", k);
-  std::printf("  minimal Qt window %7.1f ms\n", m);
-  std::printf("  ratio Kumovar / minimal: %.2f\n", m > 0 ? k / m : 0.0);
+  double kp = Median(kPainted), ke = Median(kEnded), kc = Median(kCpu);
+  double mp = Median(mPainted), me = Median(mEnded), mc = Median(mCpu);
+  std::printf("median of %d runs (offscreen; Kumovar with full caches)\n", runs);
+  std::printf("%-20s %14s %14s %14s\n", "", "painted (ms)", "ended (ms)", "cpu (ms)");
+  std::printf("%-20s %14.1f %14.1f %14.1f\n", "Kumovar", kp, ke, kc);
+  std::printf("%-20s %14.1f %14.1f %14.1f\n", "minimal Qt window", mp, me, mc);
+  std::printf("%-20s %14.2f %14.2f %14.2f\n", "ratio", mp > 0 ? kp / mp : 0.0, me > 0 ? ke / me : 0.0,
+              mc > 0 ? kc / mc : 0.0);
   std::string rm = "rm -rf '" + dir + "'";
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }

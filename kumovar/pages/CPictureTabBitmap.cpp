@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include "AfxImages.h"
 #include "CStatic.h"
 #include "FileSys.h"
 
@@ -11,9 +12,8 @@ BOOL CPictureTabBitmap::Show(CStatic& picture, const CString& path) {
   if (!kv::ReadWholeFile(path, &bytes)) bytes.clear();
   if (m_bSet && bytes == m_strBytes) return TRUE;
   CBitmap next;
-  QPixmap pm;
-  if (!bytes.empty() && pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), (uint)bytes.size(), "BMP"))
-    next.SetPixmap(pm);
+  QPixmap pm = AfxPixmapFromBmp(bytes.data(), bytes.size());
+  if (!pm.isNull()) next.SetPixmap(pm);
   picture.SetPixmap(next.GetPixmap());
   // The bitmap shown before goes with the assignment.
   m_Bitmap.DeleteObject();

@@ -1,6 +1,7 @@
 #include "CKumovarDlg.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "AfxInput.h"
 #include "AfxModal.h"
@@ -25,6 +26,7 @@
 #include "CWinApp.h"
 #include "FileSys.h"
 #include "NamedMutex.h"
+#include "Profile.h"
 #include "ShellFolders.h"
 #include "WinError.h"
 #include "WinMsg.h"
@@ -98,6 +100,10 @@ CDialog* CKumovarDlg::PageOfKey(const CString& key) const {
 
 BOOL CKumovarDlg::OnInitDialog() {
   m_bSecondInstance = FALSE;
+  // The window and its pages load their settings at start from one reading
+  // of the file instead of one per key (well over a thousand); the batch
+  // retrieval and everything after it read afresh.
+  std::optional<kv::ProfileReadScope> readOnce(std::in_place);
   CDialog::OnInitDialog();
   m_SystemConf.LoadAll();
 
@@ -136,6 +142,7 @@ BOOL CKumovarDlg::OnInitDialog() {
   const CSystemConf::System& s = m_SystemConf.m_System;
   SetWindowPos(nullptr, s.WindowRectx, s.WindowRecty, s.WindowRectcx, s.WindowRectcy, SWP_NOOWNERZORDER | SWP_NOZORDER);
 
+  readOnce.reset();
   bool noBatch = s.BootUpdateCheck == "0" && s.StartUpDataRec == "0";
   if (!noBatch && GetKeyState(VK_SHIFT) >= 0) {
     RunBatchRetrieval();

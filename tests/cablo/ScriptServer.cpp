@@ -6,26 +6,20 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
 #include "PacedClock.h"
+#include "Wait.h"
 
 namespace {
 
-// Guards against a peer that never comes; no working test comes near them.
-const int kGuardMs = 120000;
+using kvtest::kGuardMs;
 
 bool WaitReadable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) > 0;
-}
-
-void Nap() {
-  timespec ts{0, 100 * 1000L};
-  nanosleep(&ts, nullptr);
 }
 
 long ContentLength(const std::string& header) {
@@ -66,16 +60,13 @@ std::string ScriptPeer::ReadRequest() {
       m_server->m_trailingFd = m_fd;
       m_server->m_clientWaited = false;
     }
-    for (int naps = 0; naps < kGuardMs * 10 && !m_server->ClientWaits(m_fd);) {
-      if (!WaitReadable(m_fd, 0)) {
-        Nap();
-        ++naps;
-        continue;
-      }
+    kvtest::WaitUntil([&] {
+      if (!WaitReadable(m_fd, 0)) return m_server->ClientWaits(m_fd);
       ssize_t n = ::recv(m_fd, buf, sizeof(buf), 0);
-      if (n <= 0) break;
+      if (n <= 0) return true;
       got.append(buf, (size_t)n);
-    }
+      return false;
+    });
     std::lock_guard<std::mutex> lock(m_server->m_mutex);
     m_server->m_trailingFd = -1;
   } else {
@@ -117,7 +108,7 @@ void ScriptPeer::Write(const std::string& bytes) {
 void ScriptPeer::Close() {
   if (m_fd < 0) return;
   ::shutdown(m_fd, SHUT_WR);
-  for (int naps = 0; naps < kGuardMs * 10 && kvtest::Unacknowledged(m_fd) > 0; ++naps) Nap();
+  kvtest::WaitUntil([&] { return kvtest::Unacknowledged(m_fd) == 0; });
   std::lock_guard<std::mutex> lock(m_server->m_mutex);
   if (m_server->m_currentFd == m_fd) m_server->m_currentFd = -1;
   ::close(m_fd);
@@ -240,11 +231,7 @@ bool ScriptServer::WaitForScripts(int count) {
 }
 
 bool ScriptServer::WaitSettled() {
-  for (int naps = 0; naps < kGuardMs * 10; ++naps) {
-    if (Settled()) return true;
-    Nap();
-  }
-  return false;
+  return kvtest::WaitUntil([&] { return Settled(); });
 }
 
 void ScriptServer::AddRequest(const std::string& r) {

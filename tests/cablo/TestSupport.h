@@ -2,20 +2,19 @@
 #pragma once
 #include <string>
 
-// A fresh folder under /tmp, removed with its files at the end of the scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
+#include "Files.h"
 
- private:
-  std::string m_path;
+// A fresh folder under /tmp, removed with its files at the end of the scope.
+class TempDir : public kvtest::TempDir {
+ public:
+  TempDir() : kvtest::TempDir("cablo-test") {}
+  // The folder without a trailing "/".
+  const std::string& Path() const { return path(); }
+  std::string File(const std::string& name) const { return *this / name; }
 };
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
+inline std::string ReadFile(const std::string& path) { return kvtest::ReadBytes(path); }
+inline void WriteFile(const std::string& path, const std::string& bytes) { kvtest::WriteBytes(path, bytes); }
+inline bool FileExists(const std::string& path) { return kvtest::Exists(path); }
 // Number of times needle occurs in hay.
 int CountOf(const std::string& hay, const std::string& needle);

@@ -4,14 +4,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "Wait.h"
 
 namespace mailtest {
 namespace {
 
-// Guards against a client that never comes; no working test comes near it.
-const int kGuardMs = 120000;
+using kvtest::kGuardMs;
 
 bool Readable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
@@ -82,10 +82,7 @@ bool ScriptConn::WaitClosed() {
 void ScriptConn::Close() {
   if (m_fd < 0) return;
   ::shutdown(m_fd, SHUT_WR);
-  for (int naps = 0; naps < kGuardMs * 10 && kvtest::Unacknowledged(m_fd) > 0; ++naps) {
-    timespec nap{0, 100 * 1000L};
-    nanosleep(&nap, nullptr);
-  }
+  kvtest::WaitUntil([&] { return kvtest::Unacknowledged(m_fd) == 0; });
   ::close(m_fd);
   m_fd = -1;
 }

@@ -57,16 +57,6 @@ class SleepClock : public kv::IClock {
   unsigned long long m_elapsedMs = 0;
 };
 
-bool Convert(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, "convert", nullptr, nullptr, args.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void Copy(const ProgramFolder& folder, const std::string& category, const char* name) {
   WriteBytes(folder / name, ReadBytes(FixtureDir(category) + "expected/" + name));
 }
@@ -189,10 +179,10 @@ class CommitTest : public ::testing::Test {
   static void SetUpTestSuite() {
     s_pictures = new commtest::TempDir;
     // Noise does not pack: the graphs pass the graph size rule, the frame the radar's.
-    s_made = Convert({"convert", "-size", "240x60", "-seed", "1", "xc:gray", "+noise", "Random",
-                      *s_pictures / "graph.png"}) &&
-             Convert({"convert", "-size", "160x120", "-seed", "2", "xc:gray", "+noise", "Random",
-                      *s_pictures / "frame.png"});
+    s_made = kvtest::RunProgram({"convert", "-size", "240x60", "-seed", "1", "xc:gray", "+noise", "Random",
+                                 *s_pictures / "graph.png"}) == 0 &&
+             kvtest::RunProgram({"convert", "-size", "160x120", "-seed", "2", "xc:gray", "+noise", "Random",
+                                 *s_pictures / "frame.png"}) == 0;
   }
   static void TearDownTestSuite() {
     delete s_pictures;

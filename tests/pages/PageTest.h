@@ -3,7 +3,8 @@
 // proxy settings point at that server and whose address keys name the
 // category's host, the paced test clock, and the page on a host window as the
 // main window's tab control holds it. Also a mixin for the pages such tests
-// watch: the texts, lists and tabs a page shows.
+// watch (the texts, lists and tabs a page shows) and the user's answer to
+// the CSV export dialog.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "AfxCommCtrl.h"
 #include "CButton.h"
 #include "CComboBox.h"
+#include "CCsvOutputDlg.h"
+#include "CFileDialog.h"
 #include "CListCtrl.h"
 #include "CTabCtrl.h"
 #include "FixtureServer.h"
@@ -134,6 +137,28 @@ class PageTestOf : public PageTest {
   void Choose(int id, int index) { Choose(*page, id, index); }
 
   P* page = nullptr;
+};
+
+// Answers the CSV dialog by choosing `target` and OK; records the file the
+// page wrote, as the dialog found it.
+struct CsvAnswer {
+  std::string target, written;
+  explicit CsvAnswer(std::string t) : target(std::move(t)) {}
+  void operator()(kv::afx::ModalRequest& r, const std::string& source) {
+    if (r.kind == kv::afx::ModalKind::Dialog) {
+      auto* dlg = dynamic_cast<CCsvOutputDlg*>(r.dialog);
+      ASSERT_NE(dlg, nullptr);
+      EXPECT_EQ(dlg->m_strSourcePath, CString(source.c_str()));
+      written = ReadBytes(source);
+      static_cast<CButton*>(dlg->GetDlgItem(CCsvOutputDlg::IDC_BROWSE))->Click();
+      static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
+    } else if (r.kind == kv::afx::ModalKind::FileDialog) {
+      static_cast<CFileDialog*>(r.detail)->SetChosenName(target.c_str());
+      r.result = IDOK;
+    } else {
+      r.result = IDOK;
+    }
+  }
 };
 
 // What a page shows, for the tests that watch it.

@@ -29,6 +29,7 @@ namespace {
 
 using kv::afx::ModalKind;
 using kv::afx::ModalRequest;
+using pagestest::CsvAnswer;
 using pagestest::Exists;
 using pagestest::ModalRecorder;
 using pagestest::PixelOf;
@@ -307,28 +308,6 @@ TEST(TideStripes, StagesOfTheCustomDraw) {
     EXPECT_EQ(cd.clrTextBk, c.back) << c.stage << " row " << c.row;
   }
 }
-
-// Answers the CSV dialog by choosing `target` and OK; records the file the
-// page wrote, as the dialog found it.
-struct CsvAnswer {
-  std::string target, written;
-  explicit CsvAnswer(std::string t) : target(std::move(t)) {}
-  void operator()(ModalRequest& r, const std::string& source) {
-    if (r.kind == ModalKind::Dialog) {
-      auto* dlg = dynamic_cast<CCsvOutputDlg*>(r.dialog);
-      ASSERT_NE(dlg, nullptr);
-      EXPECT_EQ(dlg->m_strSourcePath, CString(source.c_str()));
-      written = ReadBytes(source);
-      static_cast<CButton*>(dlg->GetDlgItem(CCsvOutputDlg::IDC_BROWSE))->Click();
-      static_cast<CButton*>(dlg->GetDlgItem(IDOK))->Click();
-    } else if (r.kind == ModalKind::FileDialog) {
-      static_cast<CFileDialog*>(r.detail)->SetChosenName(target.c_str());
-      r.result = IDOK;
-    } else {
-      r.result = IDOK;
-    }
-  }
-};
 
 TEST_F(TideTabTest, CsvInBothModesByteForByte) {
   WriteBytes(*folder / "Kumovar.cache4", kSmallCache);

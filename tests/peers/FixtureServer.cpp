@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "Wait.h"
 
 namespace kvtest {
 namespace {
@@ -389,10 +390,7 @@ void FixtureServer::SetPhase(int fd, Phase phase) {
 void FixtureServer::Drain(int fd) {
   SetPhase(fd, Phase::Draining);
   shutdown(fd, SHUT_WR);
-  for (int waited = 0; waited < 5000 && m_running && Unacknowledged(fd) > 0; ++waited) {
-    pollfd p = {m_wake[0], POLLIN, 0};
-    poll(&p, 1, 1);
-  }
+  WaitUntil([&] { return !m_running || Unacknowledged(fd) == 0; });
 }
 
 bool FixtureServer::Settled() {

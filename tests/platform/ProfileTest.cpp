@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Files.h"
 #include "Profile.h"
@@ -206,4 +207,55 @@ TEST(Profile, RefusesLineBreaksThatWouldAddLines) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   }
   EXPECT_EQ(ReadBytes(ini), "[S]\r\nk=v\r\n");
+}
+
+// A read scope reads each file once: a change behind its back (another
+// program's write) shows only after the scope, while the scope's own writes
+// show at once, new sections and deleted keys included.
+TEST(ProfileReadScope, ReadsOneCopyAndSeesItsOwnWrites) {
+  TempDir dir;
+  std::string ini = dir / "t.ini", other = dir / "other.ini";
+  WriteBytes(ini, "[S]\r\na=1\r\nb=2\r\n");
+  {
+    kv::ProfileReadScope scope;
+    EXPECT_EQ(Get(ini, "S", "a"), "1");
+    WriteBytes(ini, "[S]\r\na=changed\r\n");
+    EXPECT_EQ(Get(ini, "S", "a"), "1") << "the copy of the first read";
+    EXPECT_EQ(Get(ini, "S", "b"), "2");
+
+    ASSERT_TRUE(WritePrivateProfileString("S", "b", "3", ini.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("NEW", "k", "v", ini.c_str()));
+    EXPECT_EQ(Get(ini, "S", "a"), "changed") << "a write reads the file afresh and its result is the copy";
+    EXPECT_EQ(Get(ini, "S", "b"), "3");
+    EXPECT_EQ(Get(ini, "NEW", "k"), "v");
+    ASSERT_TRUE(WritePrivateProfileString("S", "b", nullptr, ini.c_str()));
+    EXPECT_EQ(Get(ini, "S", "b"), "DEF");
+
+    // A missing file reads as missing until the scope's own write makes it.
+    EXPECT_EQ(Get(other, "S", "a"), "DEF");
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    ASSERT_TRUE(WritePrivateProfileString("S", "a", nullptr, other.c_str()));
+    EXPECT_EQ(Get(other, "S", "a"), "DEF");
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << "deleting a key of no file makes none";
+    ASSERT_TRUE(WritePrivateProfileString("S", "a", "x", other.c_str()));
+    EXPECT_EQ(Get(other, "S", "a"), "x");
+  }
+  WriteBytes(ini, "[S]\r\na=after\r\n");
+  EXPECT_EQ(Get(ini, "S", "a"), "after") << "without a scope every read reads the file";
+}
+
+TEST(ProfileReadScope, NestsAndBelongsToItsThread) {
+  TempDir dir;
+  std::string ini = dir / "t.ini";
+  WriteBytes(ini, "[S]\r\na=1\r\n");
+  kv::ProfileReadScope outer;
+  {
+    kv::ProfileReadScope inner;
+    EXPECT_EQ(Get(ini, "S", "a"), "1");
+  }
+  WriteBytes(ini, "[S]\r\na=2\r\n");
+  EXPECT_EQ(Get(ini, "S", "a"), "1") << "the copy lives as long as the outer scope";
+  std::string elsewhere;
+  std::thread([&] { elsewhere = Get(ini, "S", "a"); }).join();
+  EXPECT_EQ(elsewhere, "2") << "another thread reads the file itself";
 }

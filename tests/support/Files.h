@@ -50,7 +50,10 @@ inline void WriteBytes(const std::string& path, const std::string& data) {
   f << data;
 }
 
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
 
 #ifdef KV_SOURCE_DIR
 // A folder of tests/fixtures in the source tree, with a trailing "/".

@@ -15,8 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Wait.h"
 
@@ -30,18 +28,6 @@ std::vector<char*> Argv(const std::vector<std::string>& argv) {
   for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
   out.push_back(nullptr);
   return out;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
 }
 
 bool Accepts(int port) {
@@ -148,7 +134,7 @@ Tinyproxy::Tinyproxy(const std::string& folder, const std::string& user, const s
                      int upstream)
     : m_folder(folder), m_port(port ? port : FreeLoopbackPort()) {
   std::string conf = folder + "/tinyproxy.conf";
-  WriteAll(conf, "Port " + std::to_string(m_port) + "\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth " +
+  WriteBytes(conf, "Port " + std::to_string(m_port) + "\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth " +
                      user + " " + password + "\nLogLevel Info\nLogFile \"" + folder + "/tinyproxy.log\"\n" +
                      (upstream ? "Upstream http 127.0.0.1:" + std::to_string(upstream) + "\n" : ""));
   m_running = Installed() && m_process.Start({"/usr/bin/tinyproxy", "-d", "-c", conf}, folder + "/tinyproxy.out") &&
@@ -158,7 +144,7 @@ Tinyproxy::Tinyproxy(const std::string& folder, const std::string& user, const s
 bool Tinyproxy::Installed() { return access("/usr/bin/tinyproxy", X_OK) == 0; }
 
 std::string Tinyproxy::Log() const {
-  return ReadAll(m_folder + "/tinyproxy.log") + ReadAll(m_folder + "/tinyproxy.out");
+  return ReadBytes(m_folder + "/tinyproxy.log") + ReadBytes(m_folder + "/tinyproxy.out");
 }
 
 // ---- dovecot ----
@@ -177,7 +163,7 @@ Dovecot::Dovecot(const std::string& folder, const std::string& user, const std::
     if (stat(at.c_str(), &st) == 0) chmod(at.c_str(), (st.st_mode & 07777) | 0755);
     at = at.substr(0, at.rfind('/'));
   }
-  WriteAll(m_dir + "/dovecot.conf",
+  WriteBytes(m_dir + "/dovecot.conf",
            "base_dir = " + m_dir + "/run\nstate_dir = " + m_dir + "/state\nlog_path = " + m_dir +
                "/dovecot.log\ninfo_log_path = " + m_dir +
                "/dovecot.log\nprotocols = pop3\nlisten = 127.0.0.1\nssl = no\ndisable_plaintext_auth = no\n"
@@ -187,7 +173,7 @@ Dovecot::Dovecot(const std::string& folder, const std::string& user, const std::
                "    address = 127.0.0.1\n    port = " + std::to_string(m_port) +
                "\n  }\n}\ndefault_internal_user = dovecot\ndefault_login_user = dovenull\n"
                "default_internal_group = dovecot\n");
-  WriteAll(m_dir + "/passwd", user + ":{PLAIN}" + password + ":65534:65534::" + m_dir + "/mail/" + user + "\n");
+  WriteBytes(m_dir + "/passwd", user + ":{PLAIN}" + password + ":65534:65534::" + m_dir + "/mail/" + user + "\n");
   std::string mail = m_dir + "/mail";
   mkdir(mail.c_str(), 0755);
   mkdir((mail + "/" + user).c_str(), 0755);
@@ -198,7 +184,7 @@ Dovecot::Dovecot(const std::string& folder, const std::string& user, const std::
 
 void Dovecot::Deliver(const std::string& name, const std::string& message) {
   std::string path = m_maildir + "/new/" + name;
-  WriteAll(path, message);
+  WriteBytes(path, message);
   if (chown(path.c_str(), 65534, 65534) != 0) perror("chown");
 }
 
@@ -217,7 +203,7 @@ bool Dovecot::Start() {
   if (RunProgram({"/usr/sbin/dovecot", "-c", m_dir + "/dovecot.conf"}) != 0) return false;
   // Dovecot goes on in the background; its master writes its own id.
   WaitUntil([&] {
-    m_master = (pid_t)atol(ReadAll(m_dir + "/run/master.pid").c_str());
+    m_master = (pid_t)atol(ReadBytes(m_dir + "/run/master.pid").c_str());
     return m_master > 0;
   });
   if (m_master <= 0) return false;
@@ -235,7 +221,7 @@ int Dovecot::LogIns() const {
   // Settled twice in a row: a hand-over between two of its processes seen
   // half-way in one look is seen in the next.
   if (m_pacer) WaitUntil([&] { return m_pacer->Settled() && m_pacer->Settled(); });
-  std::string log = ReadAll(m_dir + "/dovecot.log");
+  std::string log = ReadBytes(m_dir + "/dovecot.log");
   int n = 0;
   for (size_t at = log.find("Login: user=<"); at != std::string::npos; at = log.find("Login: user=<", at + 1)) ++n;
   return n;
@@ -251,8 +237,8 @@ SmtpSink::SmtpSink(const std::string& folder, int port) : m_folder(folder) {
 }
 
 std::string SmtpSink::MessageFile(int n) const { return m_folder + "/" + std::to_string(n) + ".eml"; }
-std::string SmtpSink::Message(int n) const { return ReadAll(MessageFile(n)); }
-std::string SmtpSink::Envelope(int n) const { return ReadAll(m_folder + "/" + std::to_string(n) + ".env"); }
+std::string SmtpSink::Message(int n) const { return ReadBytes(MessageFile(n)); }
+std::string SmtpSink::Envelope(int n) const { return ReadBytes(m_folder + "/" + std::to_string(n) + ".env"); }
 
 int SmtpSink::Count() const {
   int n = 0;
