@@ -15,6 +15,7 @@
 #include "ScriptServer.h"
 #include "Socket.h"
 #include "Netns.h"
+#include "Peers.h"
 #include "TestSupport.h"
 
 namespace {
@@ -169,18 +170,12 @@ TEST(CIBaseTCPIPLog, ConnectAndCutoffActions) {
 }
 
 TEST(CIBaseTCPIPConnect, RefusedConnectionClosesTheSocket) {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(probe, (sockaddr*)&sa, sizeof(sa)));
-  socklen_t len = sizeof(sa);
-  getsockname(probe, (sockaddr*)&sa, &len);
-  ::close(probe);  // a port nobody listens on
+  kvtest::RefusingPort refusing;
+  ASSERT_GT(refusing.Port(), 0);
 
   Probe p;
   ASSERT_EQ(1, p.InitializeSocket());
-  EXPECT_EQ(0, p.Connect("127.0.0.1", ntohs(sa.sin_port)));
+  EXPECT_EQ(0, p.Connect("127.0.0.1", refusing.Port()));
   EXPECT_EQ("接続できませんでした。", p.Error());
   EXPECT_EQ(2, p.lastCode);
   long kind = 0, err = 0;
