@@ -71,7 +71,7 @@ void CCacheSet::AddBytes(const CString& path, const std::string& bytes) {
     Fail(path);
     return;
   }
-  m_entries.push_back({kFile, work, path});
+  m_entries.push_back({kFile, work, path, CString()});
 }
 
 void CCacheSet::AddText(const CString& path, const CString& text) {
@@ -111,17 +111,17 @@ void CCacheSet::AddFile(const CString& work, const CString& path) {
     Fail(path);
     return;
   }
-  m_entries.push_back({kFile, work, path});
+  m_entries.push_back({kFile, work, path, CString()});
 }
 
 void CCacheSet::AddFolder(const CString& work, const CString& path) {
   // The set owns the work folder from now on, committed or not.
-  m_entries.push_back({kFolder, work, path});
+  m_entries.push_back({kFolder, work, path, CString()});
   if (!Stage(path) || !kv::FolderExists(work)) Fail(path);
 }
 
 void CCacheSet::Remove(const CString& path) {
-  if (!m_bFailed) m_entries.push_back({kGone, CString(), path});
+  if (!m_bFailed) m_entries.push_back({kGone, CString(), path, CString()});
 }
 
 BOOL CCacheSet::Replace(Entry& e) {

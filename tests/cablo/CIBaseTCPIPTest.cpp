@@ -1,12 +1,8 @@
 #include "CIBaseTCPIP.h"
 
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +14,8 @@
 #include "PacedClock.h"
 #include "ScriptServer.h"
 #include "Socket.h"
+#include "Netns.h"
+#include "Peers.h"
 #include "TestSupport.h"
 
 namespace {
@@ -172,18 +170,12 @@ TEST(CIBaseTCPIPLog, ConnectAndCutoffActions) {
 }
 
 TEST(CIBaseTCPIPConnect, RefusedConnectionClosesTheSocket) {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(probe, (sockaddr*)&sa, sizeof(sa)));
-  socklen_t len = sizeof(sa);
-  getsockname(probe, (sockaddr*)&sa, &len);
-  ::close(probe);  // a port nobody listens on
+  kvtest::RefusingPort refusing;
+  ASSERT_GT(refusing.Port(), 0);
 
   Probe p;
   ASSERT_EQ(1, p.InitializeSocket());
-  EXPECT_EQ(0, p.Connect("127.0.0.1", ntohs(sa.sin_port)));
+  EXPECT_EQ(0, p.Connect("127.0.0.1", refusing.Port()));
   EXPECT_EQ("接続できませんでした。", p.Error());
   EXPECT_EQ(2, p.lastCode);
   long kind = 0, err = 0;
@@ -193,94 +185,80 @@ TEST(CIBaseTCPIPConnect, RefusedConnectionClosesTheSocket) {
   EXPECT_EQ(1, p.Cutoff()) << "nothing left to close";
 }
 
-// In a forked child: a private network namespace of its own with loopback
-// up. False when the machine cannot make one.
-bool EnterPrivateNetwork() {
-  int flags = CLONE_NEWNET | (geteuid() == 0 ? 0 : CLONE_NEWUSER);
-  if (unshare(flags) != 0) return false;
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  ifreq ifr{};
-  strcpy(ifr.ifr_name, "lo");
-  ioctl(fd, SIOCGIFFLAGS, &ifr);
-  ifr.ifr_flags |= IFF_UP;
-  bool up = ioctl(fd, SIOCSIFFLAGS, &ifr) == 0;
-  ::close(fd);
-  return up;
+// Connects inside a private network namespace (no resolver reachable,
+// loopback up, a packet filter of its own). The outer test starts this test
+// program again inside one, so no forked copy of a process that runs server
+// threads is ever used.
+TEST(CIBaseTCPIPConnect, InAPrivateNetwork) {
+  kvtest::NamespaceRun run = kvtest::RunSuiteInNamespace("DISABLED_ConnectInNamespace");
+  if (!run.possible) GTEST_SKIP() << run.output;
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ] 2 tests")) << run.output;
 }
 
-// In a private network namespace (no resolver reachable, loopback up): a name
-// or a dotted address without a reverse entry fails with error 3 while address
-// analysis is on, and a dotted one is used as it is when it is off.
-TEST(CIBaseTCPIPConnect, DottedAddressAndReverseLookup) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (!EnterPrivateNetwork()) _exit(77);
-    int l = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = ::inet_addr("127.0.0.9");
-    if (bind(l, (sockaddr*)&sa, sizeof(sa)) != 0 || listen(l, 4) != 0) _exit(77);
-    socklen_t len = sizeof(sa);
-    getsockname(l, (sockaddr*)&sa, &len);
-    Probe p;
-    p.InitializeSocket();
-    if (p.Connect("no-such-host.invalid", 80) != 0) _exit(6);
-    if (p.Error() != "[no-such-host.invalid]というホストを検出できません。\nまたはネットワーク環境が不正です。" ||
-        p.lastCode != 3)
-      _exit(7);
-    if (p.Connect("127.0.0.9", ntohs(sa.sin_port)) != 0) _exit(1);
-    if (p.Error() != "[127.0.0.9]というホストを検出できません。\nまたはネットワーク環境が不正です。" || p.lastCode != 3)
-      _exit(2);
-    p.SetNonIP2HostSearch(1);
-    if (p.Connect("127.0.0.9", ntohs(sa.sin_port)) != 1) _exit(3);
-    p.Cutoff();
-    p.SetNonIP2HostSearch(0);
-    if (p.Connect("127.0.0.1", ntohs(sa.sin_port)) != 0) _exit(4);
-    p.Error();
-    if (p.lastCode != 2) _exit(5);  // localhost has an entry
-    _exit(0);
+class DISABLED_ConnectInNamespace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kvtest::InNamespace()) GTEST_SKIP() << "started by CIBaseTCPIPConnect.InAPrivateNetwork";
+    ASSERT_TRUE(kvtest::LoopbackUp());
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private network namespace here";
-  EXPECT_EQ(0, WEXITSTATUS(status));
+};
+
+// A name, or a dotted address without a reverse entry, fails with error 3
+// while address analysis is on; a dotted one is used as it is when it is off.
+TEST_F(DISABLED_ConnectInNamespace, DottedAddressAndReverseLookup) {
+  int l = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(l, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = ::inet_addr("127.0.0.9");
+  ASSERT_EQ(0, bind(l, (sockaddr*)&sa, sizeof(sa)));
+  ASSERT_EQ(0, listen(l, 4));
+  socklen_t len = sizeof(sa);
+  getsockname(l, (sockaddr*)&sa, &len);
+  Probe p;
+  p.InitializeSocket();
+  EXPECT_EQ(0, p.Connect("no-such-host.invalid", 80));
+  EXPECT_EQ("[no-such-host.invalid]というホストを検出できません。\nまたはネットワーク環境が不正です。", p.Error());
+  EXPECT_EQ(3, p.lastCode);
+  EXPECT_EQ(0, p.Connect("127.0.0.9", ntohs(sa.sin_port)));
+  EXPECT_EQ("[127.0.0.9]というホストを検出できません。\nまたはネットワーク環境が不正です。", p.Error());
+  EXPECT_EQ(3, p.lastCode);
+  p.SetNonIP2HostSearch(1);
+  EXPECT_EQ(1, p.Connect("127.0.0.9", ntohs(sa.sin_port)));
+  p.Cutoff();
+  p.SetNonIP2HostSearch(0);
+  EXPECT_EQ(0, p.Connect("127.0.0.1", ntohs(sa.sin_port)));
+  p.Error();
+  EXPECT_EQ(2, p.lastCode) << "localhost has an entry";
+  ::close(l);
 }
 
-// In a private network namespace whose packet filter drops every packet to
-// one loopback port, as a dead host or a firewall does: the connect gives up
-// after 20 seconds of the test clock (no real wait) with the connect error.
-TEST(CIBaseTCPIPConnect, HostThatDropsPacketsFailsWithinTheLimit) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (!EnterPrivateNetwork()) _exit(77);
-    // nftables comes with the test set-up (tools/setup.sh).
-    if (system("nft add table inet kvtest && "
-               "nft add chain inet kvtest in '{ type filter hook input priority 0; }' && "
-               "nft add rule inet kvtest in tcp dport 9 drop") != 0)
-      _exit(78);
-    kv::FakeClock clock;
-    kv::ScopedClock use(&clock);
-    const DWORD start = clock.TickMs();
-    Probe p;
-    p.InitializeSocket();
-    if (p.Connect("127.0.0.1", 9) != 0) _exit(1);
-    const DWORD waited = clock.TickMs() - start;
-    if (waited < 20000 || waited > 20010) _exit(2);
-    if (p.Error() != "接続できませんでした。" || p.lastCode != 2) _exit(3);
-    long kind = 0, err = 0;
-    if (p.Detail(&kind, &err) != "ﾀｲﾑｱｳﾄになりました。" || kind != 2 || err != 10060) _exit(4);
-    if (p.Cutoff() != 1) _exit(5);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private network namespace here";
-  ASSERT_NE(78, WEXITSTATUS(status)) << "nft could not set the drop rule (is nftables installed?)";
-  EXPECT_EQ(0, WEXITSTATUS(status));
+// A packet filter drops every packet to one loopback port, as a dead host or
+// a firewall does: the connect gives up after 20 seconds of the test clock
+// (no real wait) with the connect error.
+TEST_F(DISABLED_ConnectInNamespace, HostThatDropsPacketsFailsWithinTheLimit) {
+  // nftables comes with the test set-up (tools/setup.sh).
+  ASSERT_EQ(0, system("nft add table inet kvtest && "
+                      "nft add chain inet kvtest in '{ type filter hook input priority 0; }' && "
+                      "nft add rule inet kvtest in tcp dport 9 drop"))
+      << "nft could not set the drop rule (is nftables installed?)";
+  kv::FakeClock clock;
+  kv::ScopedClock use(&clock);
+  const DWORD start = clock.TickMs();
+  Probe p;
+  p.InitializeSocket();
+  EXPECT_EQ(0, p.Connect("127.0.0.1", 9));
+  const DWORD waited = clock.TickMs() - start;
+  EXPECT_GE(waited, 20000u);
+  EXPECT_LE(waited, 20010u);
+  EXPECT_EQ("接続できませんでした。", p.Error());
+  EXPECT_EQ(2, p.lastCode);
+  long kind = 0, err = 0;
+  EXPECT_EQ("ﾀｲﾑｱｳﾄになりました。", p.Detail(&kind, &err));
+  EXPECT_EQ(2, kind);
+  EXPECT_EQ(10060, err);
+  EXPECT_EQ(1, p.Cutoff());
 }
 
 TEST(CIBaseTCPIPSend, SendsInChunksOf4096) {

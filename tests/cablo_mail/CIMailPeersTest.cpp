@@ -3,7 +3,11 @@
 // maildrop read from dovecot, and the POP-before-SMTP sequence of the
 // programs.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -171,6 +175,30 @@ TEST(MailPeers, MaildropReadFromDovecot) {
   EXPECT_EQ(0, dovecot.MessagesLeft());
   long size = -1;
   EXPECT_EQ(0, pop.GetRecvCount(size));
+  EXPECT_EQ(0, size);
+}
+
+// Another program can take the port dovecot was given between the pick and
+// its bind (tests run side by side): it moves to another port and serves.
+TEST(MailPeers, DovecotTakesAnotherPortWhenItsOwnWasTaken) {
+  TempDir dir;
+  Dovecot dovecot(dir.path(), "testuser", "pw123");
+  const int picked = dovecot.Port();
+  int taker = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons((uint16_t)picked);
+  ASSERT_EQ(0, bind(taker, (sockaddr*)&a, sizeof a));
+  ASSERT_EQ(0, listen(taker, 1));
+  ASSERT_TRUE(dovecot.Start());
+  close(taker);
+  EXPECT_NE(picked, dovecot.Port());
+  CIPop3 pop;
+  pop.SetServer("127.0.0.1", (unsigned)dovecot.Port());
+  pop.SetUser("testuser", "pw123");
+  long size = -1;
+  EXPECT_EQ(0, pop.GetRecvCount(size)) << ErrorOf(pop);
   EXPECT_EQ(0, size);
 }
 

@@ -204,6 +204,7 @@ TEST_F(ProxyDlgTest, RefusedOrMissingProxyFailsTheTest) {
   server.ServeText(CProxyDlg::kTestHost, "/", "<html>test page</html>", PageEncoding::Utf8);
   server.SetFault(CProxyDlg::kTestHost, "/", Fault::ProxyAuth);
   server.SetProxyCredentials("hanako", "pw-hanako");
+  kvtest::RefusingPort refusing;
   struct Case {
     const char* name;
     int port;
@@ -212,7 +213,7 @@ TEST_F(ProxyDlgTest, RefusedOrMissingProxyFailsTheTest) {
   } cases[] = {
       {"no credentials", server.Port(), "", ""},
       {"wrong password", server.Port(), "hanako", "wrong"},
-      {"nothing listening", kvtest::FreeLoopbackPort(), "hanako", "pw-hanako"},
+      {"nothing listening", refusing.Port(), "hanako", "pw-hanako"},
   };
   Store("1", "", "", "", "");
   for (const Case& c : cases) {

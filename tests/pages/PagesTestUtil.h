@@ -138,7 +138,9 @@ inline void ExpectDrawn(const QImage& shot, CWnd& page, std::initializer_list<in
 // Saves a screenshot as PNG where the environment variable names a file.
 inline void SaveShotWhenAsked(const QImage& shot, const char* variable) {
   const char* path = std::getenv(variable);
-  if (path && *path) EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG")) << path;
+  if (path && *path) {
+    EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path), "PNG")) << path;
+  }
 }
 
 }  // namespace pagestest

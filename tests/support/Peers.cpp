@@ -57,6 +57,20 @@ int FreeLoopbackPort() {
   return port;
 }
 
+RefusingPort::RefusingPort() {
+  m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (bind(m_socket, (sockaddr*)&a, sizeof a) == 0 && getsockname(m_socket, (sockaddr*)&a, &len) == 0)
+    m_port = ntohs(a.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+  if (m_socket >= 0) close(m_socket);
+}
+
 bool PeerProcess::Start(const std::vector<std::string>& argv, const std::string& outputFile) {
   int fds[2] = {-1, -1};
   posix_spawn_file_actions_t actions;
@@ -132,13 +146,21 @@ bool EndProcess(pid_t pid) {
 
 Tinyproxy::Tinyproxy(const std::string& folder, const std::string& user, const std::string& password, int port,
                      int upstream)
-    : m_folder(folder), m_port(port ? port : FreeLoopbackPort()) {
-  std::string conf = folder + "/tinyproxy.conf";
-  WriteBytes(conf, "Port " + std::to_string(m_port) + "\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth " +
-                     user + " " + password + "\nLogLevel Info\nLogFile \"" + folder + "/tinyproxy.log\"\n" +
-                     (upstream ? "Upstream http 127.0.0.1:" + std::to_string(upstream) + "\n" : ""));
-  m_running = Installed() && m_process.Start({"/usr/bin/tinyproxy", "-d", "-c", conf}, folder + "/tinyproxy.out") &&
-              m_process.WaitForPort(m_port);
+    : m_folder(folder), m_port(port) {
+  if (!Installed()) return;
+  // A port picked here can be taken by another test between the pick and
+  // tinyproxy's bind; then it ends at once and another port is picked.
+  for (int attempt = 0; attempt < kPortAttempts && !m_running; ++attempt) {
+    if (!port) m_port = FreeLoopbackPort();
+    std::string conf = folder + "/tinyproxy.conf";
+    WriteBytes(conf, "Port " + std::to_string(m_port) + "\nListen 127.0.0.1\nTimeout 60\nMaxClients 10\nBasicAuth " +
+                         user + " " + password + "\nLogLevel Info\nLogFile \"" + folder + "/tinyproxy.log\"\n" +
+                         (upstream ? "Upstream http 127.0.0.1:" + std::to_string(upstream) + "\n" : ""));
+    m_running = m_process.Start({"/usr/bin/tinyproxy", "-d", "-c", conf}, folder + "/tinyproxy.out") &&
+                m_process.WaitForPort(m_port);
+    if (!m_running) m_process.Stop();
+    if (port) break;
+  }
 }
 
 bool Tinyproxy::Installed() { return access("/usr/bin/tinyproxy", X_OK) == 0; }
@@ -150,7 +172,8 @@ std::string Tinyproxy::Log() const {
 // ---- dovecot ----
 
 Dovecot::Dovecot(const std::string& folder, const std::string& user, const std::string& password, int port)
-    : m_dir(folder), m_maildir(folder + "/mail/" + user + "/Maildir"), m_port(port ? port : FreeLoopbackPort()) {
+    : m_dir(folder), m_maildir(folder + "/mail/" + user + "/Maildir"), m_port(port), m_pickPort(port == 0) {
+  if (m_pickPort) m_port = FreeLoopbackPort();
   mkdir(folder.c_str(), 0755);
   // The folder and every folder above it below the temporary folder (a
   // test's folders are private).
@@ -163,6 +186,17 @@ Dovecot::Dovecot(const std::string& folder, const std::string& user, const std::
     if (stat(at.c_str(), &st) == 0) chmod(at.c_str(), (st.st_mode & 07777) | 0755);
     at = at.substr(0, at.rfind('/'));
   }
+  WriteConfig();
+  WriteBytes(m_dir + "/passwd", user + ":{PLAIN}" + password + ":65534:65534::" + m_dir + "/mail/" + user + "\n");
+  std::string mail = m_dir + "/mail";
+  mkdir(mail.c_str(), 0755);
+  mkdir((mail + "/" + user).c_str(), 0755);
+  mkdir(m_maildir.c_str(), 0700);
+  for (const char* sub : {"/new", "/cur", "/tmp"}) mkdir((m_maildir + sub).c_str(), 0700);
+  RunProgram({"/bin/chown", "-R", "65534:65534", mail});
+}
+
+void Dovecot::WriteConfig() {
   WriteBytes(m_dir + "/dovecot.conf",
            "base_dir = " + m_dir + "/run\nstate_dir = " + m_dir + "/state\nlog_path = " + m_dir +
                "/dovecot.log\ninfo_log_path = " + m_dir +
@@ -173,13 +207,6 @@ Dovecot::Dovecot(const std::string& folder, const std::string& user, const std::
                "    address = 127.0.0.1\n    port = " + std::to_string(m_port) +
                "\n  }\n}\ndefault_internal_user = dovecot\ndefault_login_user = dovenull\n"
                "default_internal_group = dovecot\n");
-  WriteBytes(m_dir + "/passwd", user + ":{PLAIN}" + password + ":65534:65534::" + m_dir + "/mail/" + user + "\n");
-  std::string mail = m_dir + "/mail";
-  mkdir(mail.c_str(), 0755);
-  mkdir((mail + "/" + user).c_str(), 0755);
-  mkdir(m_maildir.c_str(), 0700);
-  for (const char* sub : {"/new", "/cur", "/tmp"}) mkdir((m_maildir + sub).c_str(), 0700);
-  RunProgram({"/bin/chown", "-R", "65534:65534", mail});
 }
 
 void Dovecot::Deliver(const std::string& name, const std::string& message) {
@@ -200,7 +227,15 @@ int Dovecot::MessagesLeft() const {
 }
 
 bool Dovecot::Start() {
-  if (RunProgram({"/usr/sbin/dovecot", "-c", m_dir + "/dovecot.conf"}) != 0) return false;
+  // A port picked here can be taken by another test between the pick and
+  // dovecot's bind; then its master ends at once and another is picked.
+  int rc = RunProgram({"/usr/sbin/dovecot", "-c", m_dir + "/dovecot.conf"});
+  for (int attempt = 1; rc != 0 && m_pickPort && attempt < kPortAttempts; ++attempt) {
+    m_port = FreeLoopbackPort();
+    WriteConfig();
+    rc = RunProgram({"/usr/sbin/dovecot", "-c", m_dir + "/dovecot.conf"});
+  }
+  if (rc != 0) return false;
   // Dovecot goes on in the background; its master writes its own id.
   WaitUntil([&] {
     m_master = (pid_t)atol(ReadBytes(m_dir + "/run/master.pid").c_str());

@@ -17,6 +17,25 @@ namespace kvtest {
 
 // A port of 127.0.0.1 that nobody listens on at the moment.
 int FreeLoopbackPort();
+// How often a server given a port of its own picking tries another one when
+// its port was taken before it could bind it.
+constexpr int kPortAttempts = 5;
+
+// A port of 127.0.0.1 held bound but never listened on while the object
+// lives: a connection to it is refused, and no other test can start to listen
+// on it in between.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int Port() const { return m_port; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+};
 
 // A server process started by the test, with its standard output on a pipe
 // or in a file; a paced clock waits for it while it works.
@@ -94,8 +113,11 @@ class Dovecot {
   int LogIns() const;
 
  private:
+  void WriteConfig();
+
   std::string m_dir, m_maildir;
   int m_port;
+  bool m_pickPort;
   pid_t m_master = -1;
   std::unique_ptr<ProcessPacer> m_pacer;
 };

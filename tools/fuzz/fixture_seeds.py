@@ -109,8 +109,8 @@ def main(argv):
             if enc is None and ext in PICTURE and os.path.exists(path):
                 rel = os.path.relpath(path, FIXTURES).replace("/", "_")
                 seeds.append((rel, encode(path, None), PICTURE[ext], ""))
-    for spec in opts["file"]:
-        path, _, enc = spec.partition(":")
+    for entry in opts["file"]:
+        path, _, enc = entry.partition(":")
         full = os.path.join(ROOT, path)
         seeds.append(("%s%s" % (path.replace("/", "_"), "." + enc if enc else ""), encode(full, enc or None),
                       "text/plain", CHARSET.get(enc, "")))

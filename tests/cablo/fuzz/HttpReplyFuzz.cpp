@@ -51,23 +51,7 @@ void CheckBuffer(Client& c) {
   if (body && (length < 0 || body[length] != 0)) abort();
 }
 
-class Requester : public CTyphoonHttp {
- public:
-  explicit Requester(fuzzpeer::ScriptedPeer* peer) : m_peer(peer) {}
-  long OnRespoce(unsigned char* block, long length) override {
-    long answer = CTyphoonHttp::OnRespoce(block, length);
-    m_peer->OnBlockTaken(answer);
-    return answer;
-  }
-  void OnLogout(unsigned char* data, long length, int kind) override {
-    if (kind == 3) m_peer->OnAction(std::string((const char*)data, (size_t)length).c_str());
-    CTyphoonHttp::OnLogout(data, length, kind);
-  }
-  void OnSendBlock(long, long) override { m_peer->OnSent(); }
-
- private:
-  fuzzpeer::ScriptedPeer* m_peer;
-};
+using Requester = fuzzpeer::PeerClient<CTyphoonHttp>;
 
 const std::string& ResultFile() {
   static const std::string path = [] {
@@ -82,11 +66,11 @@ const std::string& ResultFile() {
 
 // data: the settings byte and the replies.
 void Request(const uint8_t* data, size_t size, size_t blockSize) {
-  fuzzpeer::JumpingClock clock;
-  kv::ScopedClock scoped(&clock);
   fuzzpeer::Script script = fuzzpeer::SplitInput(data, size, 0);
   const int flags = script.settings;
   fuzzpeer::ScriptedPeer peer(script.replies, blockSize == 1 ? 0 : blockSize);
+  fuzzpeer::JumpingClock clock(&peer);
+  kv::ScopedClock scoped(&clock);
   int result;
   {
     Requester c(&peer);

@@ -98,6 +98,11 @@ int ScriptedPeer::Port() {
 void ScriptedPeer::OnAction(const char* action) {
   if (strcmp(action, "Connect-OK") == 0) {
     Accept();
+  } else if (strcmp(action, "Cutoff") == 0 && m_fd >= 0) {
+    Drain();
+    close(m_fd);
+    m_fd = -1;
+    m_closed = false;
   } else if (strcmp(action, "Recv") == 0 && m_fd >= 0) {
     Drain();
     if (m_next < m_replies.size()) {
@@ -160,6 +165,15 @@ void ScriptedPeer::Drain() {
     ssize_t n = recv(m_fd, buf, sizeof buf, 0);
     if (n <= 0) return;
     m_received.append(buf, (size_t)n);
+  }
+}
+
+void JumpingClock::SleepMs(DWORD) {
+  if (m_peer->Connected()) {
+    Advance(20000);
+  } else {
+    usleep(1000);
+    Advance(1);
   }
 }
 

@@ -9,8 +9,11 @@
 //    peer sends the first piece of the next scripted reply, and each time the
 //    client's hook has taken a block and wants more, the next piece; a reply
 //    that ends before the client is content leaves it waiting, and a clock
-//    that jumps 20 seconds per sleep lets its receive time-out pass at once;
-//  - after the last reply the peer closes its sending side.
+//    that jumps 20 seconds per sleep of a connected client lets its receive
+//    time-out pass at once;
+//  - after the last reply the peer closes its sending side; when the client
+//    cuts off, the peer lets go of its end, and a client that connects again
+//    (an HTTP request repeated after a challenge) reads the next replies.
 // Everything the client sends is collected.
 #pragma once
 #include <cstddef>
@@ -46,6 +49,7 @@ class ScriptedPeer {
 
   const std::string& Received();
   size_t RepliesStarted() const { return m_next; }
+  bool Connected() const { return m_fd >= 0; }
 
  private:
   void Accept();
@@ -61,11 +65,38 @@ class ScriptedPeer {
   std::string m_received;
 };
 
-// A clock whose sleeps jump 20 seconds: a wait for data that cannot come
-// ends in a few steps.
+// A client of the library (CIPop3, CISmtp, an HTTP client) whose hooks drive
+// the peer.
+template <class Base>
+class PeerClient : public Base {
+ public:
+  explicit PeerClient(ScriptedPeer* peer) : m_peer(peer) {}
+  long OnRespoce(unsigned char* block, long length) override {
+    long answer = Base::OnRespoce(block, length);
+    m_peer->OnBlockTaken(answer);
+    return answer;
+  }
+  void OnLogout(unsigned char* data, long length, int kind) override {
+    if (kind == 3) m_peer->OnAction(std::string((const char*)data, (size_t)length).c_str());
+    Base::OnLogout(data, length, kind);
+  }
+  void OnSendBlock(long, long) override { m_peer->OnSent(); }
+
+ private:
+  ScriptedPeer* m_peer;
+};
+
+// A clock whose sleeps jump 20 seconds once the peer holds the connection: a
+// wait for data that cannot come ends in a few steps. Before, the client
+// waits for its connection to be made, which takes real time: a sleep then
+// is one real millisecond.
 class JumpingClock : public kv::FakeClock {
  public:
-  void SleepMs(DWORD) override { Advance(20000); }
+  explicit JumpingClock(const ScriptedPeer* peer) : m_peer(peer) {}
+  void SleepMs(DWORD) override;
+
+ private:
+  const ScriptedPeer* m_peer;
 };
 
 // The piece size that three bits of the settings byte choose.

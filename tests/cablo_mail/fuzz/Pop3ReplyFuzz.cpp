@@ -19,23 +19,7 @@ using fuzzpeer::ScriptedPeer;
 
 namespace {
 
-class Client : public CIPop3 {
- public:
-  explicit Client(ScriptedPeer* peer) : m_peer(peer) {}
-  long OnRespoce(unsigned char* block, long length) override {
-    long answer = CIPop3::OnRespoce(block, length);
-    m_peer->OnBlockTaken(answer);
-    return answer;
-  }
-  void OnLogout(unsigned char* data, long length, int kind) override {
-    if (kind == 3) m_peer->OnAction(std::string((const char*)data, (size_t)length).c_str());
-    CIPop3::OnLogout(data, length, kind);
-  }
-  void OnSendBlock(long, long) override { m_peer->OnSent(); }
-
- private:
-  ScriptedPeer* m_peer;
-};
+using Client = fuzzpeer::PeerClient<CIPop3>;
 
 const std::string& Folder() {
   static const std::string folder = [] {
@@ -50,11 +34,11 @@ const std::string& Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzzpeer::JumpingClock clock;
-  kv::ScopedClock scoped(&clock);
   fuzzpeer::Script script = fuzzpeer::SplitInput(data, size, 0);
   const unsigned s = script.settings;
   ScriptedPeer peer(script.replies, fuzzpeer::PieceSize(s >> 4));
+  fuzzpeer::JumpingClock clock(&peer);
+  kv::ScopedClock scoped(&clock);
   const std::string base = Folder() + "/mail";
   int result;
   {

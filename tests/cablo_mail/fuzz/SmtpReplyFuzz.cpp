@@ -21,23 +21,7 @@ using fuzzpeer::ScriptedPeer;
 
 namespace {
 
-class Client : public CISmtp {
- public:
-  explicit Client(ScriptedPeer* peer) : m_peer(peer) {}
-  long OnRespoce(unsigned char* block, long length) override {
-    long answer = CISmtp::OnRespoce(block, length);
-    m_peer->OnBlockTaken(answer);
-    return answer;
-  }
-  void OnLogout(unsigned char* data, long length, int kind) override {
-    if (kind == 3) m_peer->OnAction(std::string((const char*)data, (size_t)length).c_str());
-    CISmtp::OnLogout(data, length, kind);
-  }
-  void OnSendBlock(long, long) override { m_peer->OnSent(); }
-
- private:
-  ScriptedPeer* m_peer;
-};
+using Client = fuzzpeer::PeerClient<CISmtp>;
 
 const std::string& MessageFile() {
   static const std::string path = [] {
@@ -65,13 +49,13 @@ std::string Stuffed(const std::string& message) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  fuzzpeer::JumpingClock clock;
-  kv::ScopedClock scoped(&clock);
   fuzzpeer::Script script = fuzzpeer::SplitInput(data, size, 1);
   const unsigned s = script.settings;
   const std::string& message = script.leading[0];
   const int recipients = 1 + (int)(s & 3);
   ScriptedPeer peer(script.replies, fuzzpeer::PieceSize(s >> 4));
+  fuzzpeer::JumpingClock clock(&peer);
+  kv::ScopedClock scoped(&clock);
   int result;
   {
     Client client(&peer);

@@ -4,10 +4,7 @@
 //    button, and no cleaning ever lengthens a line;
 //  - a name escaped for a request path holds only bytes a request line can
 //    carry (no blank, no control character, nothing above 0x7E, no quote).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "CPicturePath.h"
 #include "CSpasPage.h"
 #include "CTyphoonPage.h"
+#include "DownloadedPage.h"
 
 namespace {
 
@@ -34,14 +32,7 @@ void CheckClean(const CString& line) {
   if (CTyphoonPage::CleanTyphoonLine(line).GetLength() > line.GetLength()) abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/kv_pictures_fuzz_" + std::to_string(getpid()) + ".txt";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
+void Scan(const std::string& path) {
   try {
     CTyphoonPage::Index index;
     if (CTyphoonPage::ScanIndex(path.c_str(), &index)) {
@@ -58,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const CString& name : maps.names) CheckPath(CPicturePath::Reference(name), false);
   } catch (CFileException&) {
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzpage::ScanDownloaded("pictures.html", data, size, fuzzpage::Conversion::None, Scan);
   // The whole input as one line of markup and as one name.
   const CString text(std::string((const char*)data, size));
   CheckClean(text);

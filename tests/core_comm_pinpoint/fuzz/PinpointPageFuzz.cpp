@@ -2,18 +2,15 @@
 // scans, once as they are and once converted from EUC-JP as the fetch does,
 // and formats every line the caches would get. A listed path never holds a
 // quote or a blank: another attribute of a link tag is cut off.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "CCodeConv.h"
 #include "CFileException.h"
 #include "CLinkPath.h"
 #include "CPinpointPage.h"
+#include "DownloadedPage.h"
 
 namespace {
 
@@ -39,14 +36,6 @@ void Scan(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string raw = "/tmp/kv_pinpoint_fuzz_" + std::to_string(getpid()) + ".euc";
-  static const std::string res = "/tmp/kv_pinpoint_fuzz_" + std::to_string(getpid()) + ".res";
-  FILE* f = fopen(raw.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
-  Scan(raw);
-  CCodeConv conv;
-  if (conv.ConvertFile(raw.c_str(), res.c_str())) Scan(res);
+  fuzzpage::ScanDownloaded("pinpoint.html", data, size, fuzzpage::Conversion::FromEucJp, Scan);
   return 0;
 }

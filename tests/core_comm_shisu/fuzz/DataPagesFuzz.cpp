@@ -3,18 +3,15 @@
 // once converted from EUC-JP as the fetches of the index forecast and the
 // warnings do, and builds the cache lines the operations would write from
 // what they gathered.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#include "CCodeConv.h"
 #include "CFileException.h"
 #include "CKafunPage.h"
 #include "CShisuPage.h"
 #include "CWarningPage.h"
+#include "DownloadedPage.h"
 
 namespace {
 
@@ -56,14 +53,6 @@ void Scan(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string raw = "/tmp/kv_data_pages_fuzz_" + std::to_string(getpid()) + ".euc";
-  static const std::string res = "/tmp/kv_data_pages_fuzz_" + std::to_string(getpid()) + ".res";
-  FILE* f = fopen(raw.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
-  Scan(raw);
-  CCodeConv conv;
-  if (conv.ConvertFile(raw.c_str(), res.c_str())) Scan(res);
+  fuzzpage::ScanDownloaded("data.html", data, size, fuzzpage::Conversion::FromEucJp, Scan);
   return 0;
 }

@@ -4,16 +4,14 @@
 // no line break and has its seven fields and the tail of commas after them
 // (at least ten commas), and every point line of the script gives a point,
 // so that the list keeps the script's positions.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "CCyosekiPage.h"
 #include "CCyouipicPage.h"
 #include "CFileException.h"
+#include "DownloadedPage.h"
 
 namespace {
 
@@ -23,14 +21,7 @@ int Commas(const CString& s) {
   return n;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/kv_tide_fuzz_" + std::to_string(getpid()) + ".res";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
+void Scan(const std::string& path) {
   try {
     CCyosekiPage::Table table;
     CCyosekiPage::Scan(path.c_str(), &table);
@@ -39,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CCyouipicPage::FindCode(path.c_str(), 0);
   } catch (CFileException&) {
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzpage::ScanDownloaded("tide.html", data, size, fuzzpage::Conversion::None, Scan);
   std::string text(reinterpret_cast<const char*>(data), size);
   size_t start = 0;
   while (start <= text.size()) {
