@@ -208,8 +208,12 @@ void CKumovarDlg::CreatePages(size_t from, size_t to) {
         p.dialog->Create(p.templateId, &m_TabCtrl);
         made.push_back(p.dialog);
       }
-  // Placed at the top of the z-order, made visible, then hidden again.
-  for (CDialog* page : made) page->SetWindowPos(nullptr, 5, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  // Placed at the top of the z-order, made visible, then hidden again. In a
+  // window on the screen (the pages built after its first paint) showing
+  // them would lay out and show each page for nothing: they are placed and
+  // hidden, which leaves them as the others.
+  UINT show = IsWindowVisible() ? 0 : SWP_SHOWWINDOW;
+  for (CDialog* page : made) page->SetWindowPos(nullptr, 5, 20, 0, 0, SWP_NOSIZE | show);
   for (CDialog* page : made) page->ShowWindow(SW_HIDE);
 }
 
