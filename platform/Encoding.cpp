@@ -1,16 +1,49 @@
 #include "Encoding.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace kv {
 namespace {
 
+// The conversion descriptors of a thread, opened at its first conversion each
+// way and kept: opening one costs more than converting a label. Each
+// conversion starts from the initial state and ends there.
+class Converters {
+ public:
+  ~Converters() {
+    for (Slot& s : m_slots)
+      if (s.cd != (iconv_t)-1) iconv_close(s.cd);
+  }
+  // The descriptor from `from` to `to`, (iconv_t)-1 when there is none.
+  iconv_t For(const char* to, const char* from) {
+    for (Slot& s : m_slots)
+      if (s.to && std::strcmp(s.to, to) == 0 && std::strcmp(s.from, from) == 0) return s.cd;
+    for (Slot& s : m_slots)
+      if (!s.to) {
+        s = {to, from, iconv_open(to, from)};
+        return s.cd;
+      }
+    return (iconv_t)-1;
+  }
+
+ private:
+  struct Slot {
+    const char* to = nullptr;  // names with static storage: the constants below
+    const char* from = nullptr;
+    iconv_t cd = (iconv_t)-1;
+  };
+  Slot m_slots[2];  // CP932 to UTF-8 and back
+};
+
 // Converts with iconv, replacing what cannot be converted by `bad` and going on
 // one input byte later (or one character later for a valid but unmappable one).
 std::string Convert(const char* to, const char* from, const std::string& in, const std::string& bad) {
-  iconv_t cd = iconv_open(to, from);
+  thread_local Converters converters;
+  iconv_t cd = converters.For(to, from);
   if (cd == (iconv_t)-1) return in;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string out;
   out.reserve(in.size() * 2 + 8);
   char* src = const_cast<char*>(in.data());
@@ -47,7 +80,6 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
   size_t dstLeft = sizeof buf;
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   out.append(buf, dst - buf);
-  iconv_close(cd);
   return out;
 }
 

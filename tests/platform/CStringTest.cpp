@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "CString.h"
 #include "Encoding.h"
 
@@ -123,4 +125,18 @@ TEST(Encoding, Cp932Utf8Borders) {
   // Damaged and unmappable input never stops the conversion.
   EXPECT_EQ(kv::Cp932ToUtf8("a\x85\x40z"), "a\xEF\xBF\xBDz");
   EXPECT_EQ(kv::Utf8ToCp932(u8"a\U0001F600b"), "a?b");
+  // Each conversion starts afresh whatever the one before left (a lead byte
+  // at the very end, a character cut short), on every thread.
+  EXPECT_EQ(kv::Cp932ToUtf8("a\x95"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(kv::Cp932ToUtf8("\x95\x5C"), std::string(u8"表"));
+  EXPECT_EQ(kv::Utf8ToCp932("b\xE8\xA1"), "b?");
+  EXPECT_EQ(kv::Utf8ToCp932(u8"表"), "\x95\x5C");
+  std::string there, back;
+  std::thread other([&] {
+    there = kv::Cp932ToUtf8("潮汐");
+    back = kv::Utf8ToCp932(there);
+  });
+  other.join();
+  EXPECT_EQ(there, std::string(u8"潮汐"));
+  EXPECT_EQ(back, "潮汐");
 }
