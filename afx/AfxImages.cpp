@@ -1,6 +1,10 @@
 #include "AfxImages.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -12,6 +16,33 @@ std::map<UINT, std::unique_ptr<QIcon>>& Icons() {
   static std::map<UINT, std::unique_ptr<QIcon>> icons;
   return icons;
 }
+
+// PNG and BMP data decoded by Qt's built-in readers: told the format only,
+// Qt would still load every image format plug-in to ask it about the data
+// (the same reader decodes it in the end). Anything else, or data without
+// the signature of its format, goes to Qt's search.
+QPixmap PixmapFromData(const unsigned char* data, size_t size, const char* format) {
+  QPixmap pm;
+  if (!data || size == 0 || size > 0x7FFFFFFFu) return pm;
+  static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const char* builtIn = nullptr;
+  if (size >= sizeof kPng && std::memcmp(data, kPng, sizeof kPng) == 0 && (!format || !std::strcmp(format, "PNG")))
+    builtIn = "png";
+  else if (size >= 2 && data[0] == 'B' && data[1] == 'M' && (!format || !std::strcmp(format, "BMP")))
+    builtIn = "bmp";
+  if (!builtIn) {
+    pm.loadFromData(data, (uint)size, format);
+    return pm;
+  }
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), (qsizetype)size);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, builtIn);
+  reader.setAutoDetectImageFormat(false);
+  QImage image = reader.read();
+  if (!image.isNull()) pm = QPixmap::fromImage(image);
+  return pm;
+}
 }  // namespace
 
 HICON AfxLoadIcon(UINT id) {
@@ -20,8 +51,8 @@ HICON AfxLoadIcon(UINT id) {
   if (it != icons.end()) return reinterpret_cast<HICON>(it->second.get());
   const kv::afx::BinaryTemplate* b = kv::afx::FindBinary((int)id, kv::afx::BinaryTemplate::kIcon);
   if (!b) return nullptr;
-  QPixmap pm;
-  if (!pm.loadFromData(b->data, (uint)b->size)) return nullptr;
+  QPixmap pm = PixmapFromData(b->data, b->size, nullptr);
+  if (pm.isNull()) return nullptr;
   auto icon = std::make_unique<QIcon>(pm);
   HICON h = reinterpret_cast<HICON>(icon.get());
   icons[id] = std::move(icon);
@@ -31,10 +62,8 @@ HICON AfxLoadIcon(UINT id) {
 QIcon AfxIconOf(HICON icon) { return icon ? *reinterpret_cast<QIcon*>(icon) : QIcon(); }
 
 QPixmap AfxLoadBitmap(UINT id) {
-  QPixmap pm;
   const kv::afx::BinaryTemplate* b = kv::afx::FindBinary((int)id, kv::afx::BinaryTemplate::kBitmap);
-  if (b) pm.loadFromData(b->data, (uint)b->size, "BMP");
-  return pm;
+  return b ? PixmapFromData(b->data, b->size, "BMP") : QPixmap();
 }
 
 namespace {
@@ -68,7 +97,5 @@ bool DecodeBgr24(const unsigned char* b, size_t size, QImage* out) {
 QPixmap AfxPixmapFromBmp(const void* data, size_t size) {
   QImage img;
   if (DecodeBgr24(static_cast<const unsigned char*>(data), size, &img)) return QPixmap::fromImage(img);
-  QPixmap pm;
-  if (size > 0 && size <= 0xFFFFFFFFu) pm.loadFromData(static_cast<const uchar*>(data), (uint)size, "BMP");
-  return pm;
+  return PixmapFromData(static_cast<const unsigned char*>(data), size, "BMP");
 }
