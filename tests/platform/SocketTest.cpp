@@ -17,17 +17,24 @@ namespace ws = kv::ws;
 
 namespace {
 
+// A raw socket listening on a free loopback port, which `sa` is set to.
+int Listener(sockaddr_in& sa) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sa = {};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(0, bind(listener, (sockaddr*)&sa, sizeof(sa)));
+  EXPECT_EQ(0, listen(listener, 4));
+  socklen_t len = sizeof(sa);
+  getsockname(listener, (sockaddr*)&sa, &len);
+  return listener;
+}
+
 // A loopback connection: the client through the layer, the server side raw.
 struct Pair {
   Pair() {
-    listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(0, bind(listener, (sockaddr*)&sa, sizeof(sa)));
-    EXPECT_EQ(0, listen(listener, 4));
-    socklen_t len = sizeof(sa);
-    getsockname(listener, (sockaddr*)&sa, &len);
+    listener = Listener(sa);
     client = ws::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_NE(ws::INVALID_SOCKET, client);
     EXPECT_EQ(0, ws::connect(client, (sockaddr*)&sa, sizeof(sa)));
@@ -82,14 +89,8 @@ TEST(Socket, ResetStaysAResetOnEveryLaterReceive) {
 // receive's error, not a refused connect. The clock's first reading (taken
 // as the connect starts to wait) is where the peer does it here.
 TEST(Socket, ResetBeforeTheConnectLooksIsAConnectionThatWasReset) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(0, bind(listener, (sockaddr*)&sa, sizeof(sa)));
-  ASSERT_EQ(0, listen(listener, 4));
-  socklen_t len = sizeof(sa);
-  getsockname(listener, (sockaddr*)&sa, &len);
+  const int listener = Listener(sa);
 
   struct ResettingClock : kv::FakeClock {
     int listener = -1;
