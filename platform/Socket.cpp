@@ -176,6 +176,14 @@ int connect(SOCKET s, const sockaddr* name, int nameLength) {
       int error = 0;
       socklen_t len = sizeof error;
       if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+      // A reset (or a reset after the peer's FIN) can only end a connection
+      // that was made: the peer accepted and reset it before this look.
+      // Reading the error took it from the socket, so the reset is kept for
+      // the next send or receive, where Winsock reports it.
+      if (error == ECONNRESET || error == EPIPE) {
+        MarkReset(s);
+        return finish(0);
+      }
       return finish(error ? ErrorFromErrno(error) : 0);
     }
     if (!realWait) clock.SleepMs(10);

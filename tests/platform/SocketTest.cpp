@@ -10,23 +10,31 @@
 
 #include <cstring>
 
+#include "Clock.h"
 #include "Wait.h"
 
 namespace ws = kv::ws;
 
 namespace {
 
+// A raw socket listening on a free loopback port, which `sa` is set to.
+int Listener(sockaddr_in& sa) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sa = {};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(0, bind(listener, (sockaddr*)&sa, sizeof(sa)));
+  EXPECT_EQ(0, listen(listener, 4));
+  socklen_t len = sizeof(sa);
+  getsockname(listener, (sockaddr*)&sa, &len);
+  return listener;
+}
+
 // A loopback connection: the client through the layer, the server side raw.
 struct Pair {
   Pair() {
-    listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(0, bind(listener, (sockaddr*)&sa, sizeof(sa)));
-    EXPECT_EQ(0, listen(listener, 4));
-    socklen_t len = sizeof(sa);
-    getsockname(listener, (sockaddr*)&sa, &len);
+    listener = Listener(sa);
     client = ws::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_NE(ws::INVALID_SOCKET, client);
     EXPECT_EQ(0, ws::connect(client, (sockaddr*)&sa, sizeof(sa)));
@@ -74,6 +82,42 @@ TEST(Socket, ResetStaysAResetOnEveryLaterReceive) {
   }
   EXPECT_EQ(ws::SOCKET_ERROR, ws::send(p.client, "x", 1, 0));
   EXPECT_EQ(ws::WSAECONNRESET, ws::WSAGetLastError());
+}
+
+// A peer that accepts and resets at once can do so before the connect has
+// looked whether it is done: the connection was made, and the reset is the
+// receive's error, not a refused connect. The clock's first reading (taken
+// as the connect starts to wait) is where the peer does it here.
+TEST(Socket, ResetBeforeTheConnectLooksIsAConnectionThatWasReset) {
+  sockaddr_in sa{};
+  const int listener = Listener(sa);
+
+  struct ResettingClock : kv::FakeClock {
+    int listener = -1;
+    bool reset = false;
+    void Reset() {
+      int server = accept(listener, nullptr, nullptr);
+      linger l{1, 0};
+      setsockopt(server, SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+      ::close(server);
+      reset = true;
+    }
+    DWORD TickMs() override {
+      if (!reset) Reset();
+      return kv::FakeClock::TickMs();
+    }
+  } clock;
+  clock.listener = listener;
+  kv::ScopedClock scoped(&clock);
+
+  ws::SOCKET client = ws::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(0, ws::connect(client, (sockaddr*)&sa, sizeof(sa))) << ws::WSAGetLastError();
+  if (!clock.reset) clock.Reset();  // the connect was done at once
+  char buf[16];
+  EXPECT_EQ(ws::SOCKET_ERROR, ws::recv(client, buf, sizeof(buf), 0));  // blocks until the reset is in
+  EXPECT_EQ(ws::WSAECONNRESET, ws::WSAGetLastError());
+  ws::closesocket(client);
+  ::close(listener);
 }
 
 TEST(Socket, OrderlyCloseIsZeroAndSendToAClosedPeerRaisesNoSignal) {
