@@ -212,7 +212,7 @@ void CKumovarDlg::CreatePages(size_t from, size_t to) {
   // window on the screen (the pages built after its first paint) showing
   // them would lay out and show each page for nothing: they are placed and
   // hidden, which leaves them as the others.
-  UINT show = IsWindowVisible() ? 0 : SWP_SHOWWINDOW;
+  UINT show = IsWindowVisible() ? 0u : (UINT)SWP_SHOWWINDOW;
   for (CDialog* page : made) page->SetWindowPos(nullptr, 5, 20, 0, 0, SWP_NOSIZE | show);
   for (CDialog* page : made) page->ShowWindow(SW_HIDE);
 }
