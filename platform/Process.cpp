@@ -21,11 +21,13 @@ extern char** environ;
 
 namespace {
 
-// The programs started here that have ended and been reaped.
+// The programs started here that have ended and been reaped, and how many
+// are not reaped yet.
 struct Reaped {
   std::mutex mutex;
   std::condition_variable changed;
   std::set<pid_t> pids;
+  int running = 0;
 };
 
 Reaped& TheReaped() {
@@ -38,6 +40,11 @@ Reaped& TheReaped() {
 // stays behind as a zombie while this program runs on. Nobody else waits for
 // it: the caller does not learn when it ends, as with the shell's start.
 void ReapWhenEnded(pid_t child) {
+  {
+    Reaped& r = TheReaped();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    ++r.running;
+  }
   std::thread([child] {
     int status;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -46,6 +53,7 @@ void ReapWhenEnded(pid_t child) {
     {
       std::lock_guard<std::mutex> lock(r.mutex);
       r.pids.insert(child);
+      --r.running;
     }
     r.changed.notify_all();
   }).detach();
@@ -85,6 +93,12 @@ bool WaitUntilReaped(pid_t pid, int timeoutMs) {
   Reaped& r = TheReaped();
   std::unique_lock<std::mutex> lock(r.mutex);
   return r.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return r.pids.count(pid) > 0; });
+}
+
+int ProgramsStillRunning() {
+  Reaped& r = TheReaped();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.running;
 }
 
 std::vector<CString> SplitCommandLine(const char* commandLine) {

@@ -35,6 +35,9 @@ bool StartProgram(const std::vector<CString>& argv, const char* directory = null
 // True once the program *pid that StartProgram started has ended and been
 // reaped; false when that has not happened within timeoutMs (real time).
 bool WaitUntilReaped(pid_t pid, int timeoutMs);
+// How many of the programs StartProgram started still run (or have ended
+// and wait for their reaping): 0 once everything started has done all it will.
+int ProgramsStillRunning();
 // Splits a command line by the Windows rules: blanks separate, double quotes
 // group, a backslash escapes a quote ("\"" gives a quote, "\\\"" a backslash
 // and a quote); other backslashes stay as they are.

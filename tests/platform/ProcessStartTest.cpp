@@ -64,6 +64,7 @@ TEST(ProcessStart, ShellExecuteStartsProgramsWithArgumentsAndFolder) {
 // A started program is reaped as soon as it ends, with nobody waiting for it:
 // no zombie stays behind while the starter runs on.
 TEST(ProcessStart, EndedProgramsAreReaped) {
+  ASSERT_TRUE(kvtest::WaitUntil([] { return kv::ProgramsStillRunning() == 0; })) << "programs of earlier tests";
   for (int run = 0; run < 3; ++run) {
     pid_t pid = -1;
     ASSERT_TRUE(kv::StartProgram({CString("/bin/true")}, nullptr, &pid));
@@ -77,6 +78,8 @@ TEST(ProcessStart, EndedProgramsAreReaped) {
   pid_t sleeper = -1;
   ASSERT_TRUE(kv::StartProgram({CString("/bin/sleep"), CString("30")}, nullptr, &sleeper));
   EXPECT_FALSE(kv::WaitUntilReaped(sleeper, 50));
+  EXPECT_EQ(kv::ProgramsStillRunning(), 1) << "the sleeper, and none of the ended ones";
   kill(sleeper, SIGKILL);
   EXPECT_TRUE(kv::WaitUntilReaped(sleeper, kvtest::kGuardMs));
+  EXPECT_EQ(kv::ProgramsStillRunning(), 0);
 }

@@ -3,16 +3,15 @@
 // a test's code has started. Every wait ends when its event has happened;
 // the guard time (Wait.h) only stops a hang.
 #pragma once
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Process.h"
 #include "Wait.h"
 
 extern char** environ;
@@ -61,25 +60,10 @@ class ProgramProcess {
   bool m_done = false;
 };
 
-// True when no child process of this one still runs (ended ones may wait to
-// be reaped): whatever the code under test started has done all it will do.
-inline bool ChildrenEnded() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return true;
-  bool ended = true;
-  while (dirent* t = readdir(tasks)) {
-    if (t->d_name[0] == '.') continue;
-    std::ifstream kids(std::string("/proc/self/task/") + t->d_name + "/children");
-    for (pid_t kid; ended && kids >> kid;) {
-      std::ifstream stat("/proc/" + std::to_string(kid) + "/stat");
-      std::string line;
-      std::getline(stat, line);
-      size_t close = line.rfind(')');
-      if (close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z') ended = false;
-    }
-  }
-  closedir(tasks);
-  return ended;
-}
+// True when every program the code under test started (through the
+// platform's program start) has ended: it has done all it will do. Counted
+// by the layer, not read from /proc, whose list of children can miss one
+// while another ends.
+inline bool ChildrenEnded() { return kv::ProgramsStillRunning() == 0; }
 
 }  // namespace kvtest
