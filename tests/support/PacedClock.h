@@ -32,7 +32,10 @@ class PacedClock : public kv::IClock {
   unsigned long long ElapsedMs() const { return m_elapsedMs.load(); }
 
  private:
+  static unsigned long long NextId();
+
   time_t m_start;
+  const unsigned long long m_id = NextId();  // never reused, unlike an address
   std::atomic<unsigned long long> m_elapsedMs{0};
   std::atomic<unsigned long long> m_waitedUs{0};
 };
