@@ -45,18 +45,6 @@ bool Alive(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
 
 }  // namespace
 
-int FreeLoopbackPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  int port = 0;
-  if (bind(s, (sockaddr*)&a, sizeof a) == 0 && getsockname(s, (sockaddr*)&a, &len) == 0) port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
-
 RefusingPort::RefusingPort() {
   m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
@@ -70,6 +58,9 @@ RefusingPort::RefusingPort() {
 RefusingPort::~RefusingPort() {
   if (m_socket >= 0) close(m_socket);
 }
+
+// Bound and let go at once: free until someone else binds it.
+int FreeLoopbackPort() { return RefusingPort().Port(); }
 
 bool PeerProcess::Start(const std::vector<std::string>& argv, const std::string& outputFile) {
   int fds[2] = {-1, -1};
