@@ -9,6 +9,13 @@
 // process, closing included, and its processor time (user and system) is
 // given beside: on a busy machine it varies less than the wall clock. Prints
 // the median of the runs and the ratios.
+//
+// Two more windows give the floor under Kumovar's figure: a minimal window
+// showing the very pixels of Kumovar's screenshot (read from memory, put
+// through the same grab and PNG), and the same after setting up the system's
+// fonts as any window with text must. What Kumovar takes above the second is
+// its own work: its libraries, its dialogs and pages, shaping and rendering
+// its text.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -24,6 +31,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <QImage>
 
 #include "FileSys.h"
 
@@ -140,6 +149,28 @@ bool FillCaches(const std::string& dir) {
          WriteBmp(dir + "/spas/spas1.bmp", 640, 480) && WriteBmp(dir + "/cyouipic/00_0.bmp", 640, 480);
 }
 
+// Kumovar's screenshot as the raw pixels the same-picture window maps.
+bool WriteRawPicture(const std::string& png, const std::string& raw) {
+  QImage image(QString::fromStdString(png));
+  if (image.isNull()) return false;
+  image = image.convertToFormat(QImage::Format_RGB32);
+  std::string b = "KVRGB32\n";
+  for (unsigned v : {(unsigned)image.width(), (unsigned)image.height()})
+    for (int i = 0; i < 4; ++i) b.push_back((char)((v >> (8 * i)) & 0xFF));
+  for (int y = 0; y < image.height(); ++y)
+    b.append(reinterpret_cast<const char*>(image.constScanLine(y)), (size_t)image.width() * 4);
+  return kv::WriteFileAtomic(raw.c_str(), b);
+}
+
+struct Series {
+  std::vector<double> painted, ended, cpu;
+  void Add(const Times& t) {
+    painted.push_back(t.painted);
+    ended.push_back(t.ended);
+    cpu.push_back(t.cpu);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,32 +192,46 @@ int main(int argc, char** argv) {
   kumovarEnv.push_back("KV_AFX_SCREENSHOT=" + dir + "/kumovar.png");
   kumovarEnv.push_back("KV_AFX_SCREENSHOT_MS=0");
   kumovarEnv.push_back("KV_AFX_SCREENSHOT_EXIT=1");
-  // One start of each first, so that both meet the same warm caches.
+  // One start of each first, so that all meet the same warm caches; Kumovar's
+  // gives the picture the floor windows show.
   RunOnce(exe, {}, kumovarEnv, dir, "kumovar.png");
+  std::string raw = dir + "/kumovar.raw";
+  if (!WriteRawPicture(dir + "/kumovar.png", raw)) {
+    std::fprintf(stderr, "startup_bench: Kumovar left no screenshot\n");
+    return 1;
+  }
   RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env, dir, "minimal.png");
-  std::vector<double> kPainted, kEnded, kCpu, mPainted, mEnded, mCpu;
+  RunOnce(KV_SAME_PICTURE_EXE, {raw, dir + "/same.png"}, env, dir, "same.png");
+  Series kumovar, minimal, same, sameFonts;
   for (int i = 0; i < runs; ++i) {
     Times k = RunOnce(exe, {}, kumovarEnv, dir, "kumovar.png");
     Times m = RunOnce(KV_MINIMAL_EXE, {dir + "/minimal.png"}, env, dir, "minimal.png");
-    if (k.ended < 0 || m.ended < 0) {
+    Times p = RunOnce(KV_SAME_PICTURE_EXE, {raw, dir + "/same.png"}, env, dir, "same.png");
+    Times f = RunOnce(KV_SAME_PICTURE_EXE, {raw, dir + "/same.png", "--fonts"}, env, dir, "same.png");
+    if (k.ended < 0 || m.ended < 0 || p.ended < 0 || f.ended < 0) {
       std::fprintf(stderr, "startup_bench: a run failed\n");
       return 1;
     }
-    kPainted.push_back(k.painted);
-    kEnded.push_back(k.ended);
-    kCpu.push_back(k.cpu);
-    mPainted.push_back(m.painted);
-    mEnded.push_back(m.ended);
-    mCpu.push_back(m.cpu);
+    kumovar.Add(k);
+    minimal.Add(m);
+    same.Add(p);
+    sameFonts.Add(f);
   }
-  double kp = Median(kPainted), ke = Median(kEnded), kc = Median(kCpu);
-  double mp = Median(mPainted), me = Median(mEnded), mc = Median(mCpu);
+  double mp = Median(minimal.painted), me = Median(minimal.ended), mc = Median(minimal.cpu);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("median of %d runs (offscreen; Kumovar with full caches)\n", runs);
-  std::printf("%-20s %14s %14s %14s\n", "", "painted (ms)", "ended (ms)", "cpu (ms)");
-  std::printf("%-20s %14.1f %14.1f %14.1f\n", "Kumovar", kp, ke, kc);
-  std::printf("%-20s %14.1f %14.1f %14.1f\n", "minimal Qt window", mp, me, mc);
-  std::printf("%-20s %14.2f %14.2f %14.2f\n", "ratio", mp > 0 ? kp / mp : 0.0, me > 0 ? ke / me : 0.0,
-              mc > 0 ? kc / mc : 0.0);
+  std::printf("%-34s %13s %11s %11s %8s\n", "", "painted (ms)", "ended (ms)", "cpu (ms)", "painted");
+  std::printf("%-34s %13s %11s %11s %8s\n", "", "", "", "", "ratio");
+  auto row = [&](const char* name, const Series& s) {
+    double p = Median(s.painted);
+    std::printf("%-34s %13.1f %11.1f %11.1f %8.2f\n", name, p, Median(s.ended), Median(s.cpu), ratio(p, mp));
+  };
+  row("Kumovar", kumovar);
+  row("minimal Qt window", minimal);
+  row("  showing Kumovar's pixels", same);
+  row("  the same, with the system fonts", sameFonts);
+  std::printf("%-34s %13.2f %11.2f %11.2f\n", "ratio Kumovar / minimal", ratio(Median(kumovar.painted), mp),
+              ratio(Median(kumovar.ended), me), ratio(Median(kumovar.cpu), mc));
   std::string rm = "rm -rf '" + dir + "'";
   return std::system(rm.c_str()) == 0 ? 0 : 1;
 }
